@@ -1,0 +1,14 @@
+#include <windows.h>
+#include <objbase.h>
+
+#include "contract/contract_machine_common.h"
+
+void PrepareContractMachine() {
+  static bool comReady = false;
+  if (!comReady) comReady = SUCCEEDED(::OleInitialize(nullptr));  // the entry does the same
+}
+
+void SetTestEnvironmentVariable(const WChar* name, const WChar* value) {
+  ::SetEnvironmentVariableW(reinterpret_cast<const wchar_t*>(name),
+                            reinterpret_cast<const wchar_t*>(value));
+}

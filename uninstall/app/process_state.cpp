@@ -1,0 +1,15 @@
+#include "app/process_state.h"
+
+#include "app/run_state.h"
+#include "common/error_handler.h"
+#include "common/system_version.h"
+#include "lang/language_file.h"
+#include "lang/string_lookup.h"
+
+void ResetProcessState() {
+  ResetRunState();
+  ResetSystemVersionCache();
+  ResetMessageSink();
+  Language().Clear();
+  ResetStringLookup();
+}

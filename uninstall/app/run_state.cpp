@@ -1,0 +1,8 @@
+#include "app/run_state.h"
+
+RunState& CurrentRun() {
+  static RunState state;
+  return state;
+}
+
+void ResetRunState() { CurrentRun() = RunState{}; }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Tells the user that uninstalling finished but the executable could not delete itself.
+void ShowUninstallWarning();

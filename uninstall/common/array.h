@@ -1,0 +1,65 @@
+#pragma once
+// A growable array of plain items on the C heap. Growth: by a quarter of the capacity plus 32,
+// or to the count when that is more; a MaxCount ceiling (0: none) ends the run when passed.
+#include <cstdint>
+#include <cstdlib>
+#include <type_traits>
+
+#include "common/error_handler.h"
+
+template <typename T>
+class Array {
+  static_assert(std::is_trivially_copyable_v<T>, "Array holds plain data");
+
+ public:
+  T* Data = nullptr;
+  uint32_t Count = 0;
+  uint32_t Capacity = 0;
+  uint32_t MaxCount = 0;
+
+  Array() = default;
+  explicit Array(uint32_t n) { AddItems(n); }
+  Array(const Array&) = delete;
+  Array& operator=(const Array&) = delete;
+  ~Array() { Release(); }
+
+  void AddItems(uint32_t n) {
+    uint64_t count = uint64_t(Count) + n;
+    // The ceiling holds for Count itself, also when earlier growth left spare capacity above it.
+    if (MaxCount != 0 && count > MaxCount) {
+      ErrorHandler::ReportMessage(u"Maximum allowed array size (%u) is exceeded", MaxCount);
+      ErrorHandler::MemoryError();
+    }
+    if (count <= Capacity) {
+      Count = uint32_t(count);
+      return;
+    }
+    // A count that no 32-bit array can hold is out of memory, not a wrapped-around small one.
+    if (count > UINT32_MAX) ErrorHandler::MemoryError();
+    uint64_t grown = uint64_t(Capacity) + Capacity / 4 + 32;
+    uint64_t capacity = count > grown ? count : grown;
+    if (capacity > UINT32_MAX) capacity = UINT32_MAX;
+    if (capacity * sizeof(T) > SIZE_MAX) ErrorHandler::MemoryError();
+    void* data = std::realloc(Data, size_t(capacity * sizeof(T)));
+    if (!data) ErrorHandler::MemoryError();
+    Data = static_cast<T*>(data);
+    Capacity = uint32_t(capacity);
+    Count = uint32_t(count);
+  }
+
+  void Resize(uint32_t n) {
+    if (n > Capacity)
+      AddItems(n - Count);
+    else
+      Count = n;
+  }
+
+  void Release() {
+    std::free(Data);
+    Data = nullptr;
+    Count = Capacity = 0;
+  }
+
+  T& operator[](uint32_t i) { return Data[i]; }
+  const T& operator[](uint32_t i) const { return Data[i]; }
+};

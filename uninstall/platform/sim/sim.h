@@ -1,0 +1,80 @@
+#pragma once
+// Control panel of the simulated Windows platform, for tests. The simulation is a deterministic
+// model of the Windows behaviour the system relies on; every platform call is recorded by its
+// Win32 name and any call can be made to fail with a chosen Win32 error.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+inline void* const kExeModule = reinterpret_cast<void*>(0x400000);
+
+struct OsFacts {
+  uint32_t major = 10, minor = 0, build = 18362, platformId = 2;
+  bool hasIsWow64Process = true;
+  bool wow64 = true;
+  // "Name" of each Win32_OperatingSystem object; nullopt stands for a value that is not a string.
+  std::vector<std::optional<std::u16string>> wmiNames{
+      u"Microsoft Windows 10 Pro|C:\\WINDOWS|\\Device\\Harddisk0\\Partition1"};
+};
+
+// A loaded module: the executable or a library, with the resources the system reads from it.
+struct Module {
+  void* handle = nullptr;
+  std::u16string path;
+  std::vector<std::pair<uint32_t, std::u16string>> strings;  // the string table
+};
+
+// A message box that was shown, and the answer the script gave.
+struct ShownMessageBox {
+  void* owner;
+  std::u16string text, caption;
+  uint32_t flags;
+  int answer;
+};
+
+struct EnvironmentVariable {
+  std::u16string name, value;
+};
+
+// The simulated machine. Reset() gives the profile of the Wine test machine: Windows 10 build
+// 18362, 64-bit, code page 1252, an exe started as "C:\Program Files (x86)\Norvex\uninstall.exe".
+struct Machine {
+  unsigned ansiCodePage = 1252;  // 1252 or 1251
+  OsFacts os;
+  std::u16string commandLine = u"\"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"";
+  std::vector<EnvironmentVariable> environment;  // names compare without case
+  std::vector<uint32_t> sleeps;                  // every Sleep, in milliseconds; nothing waits
+  std::vector<Module> modules{{kExeModule, u"C:\\Program Files (x86)\\Norvex\\uninstall.exe", {}}};
+  std::vector<ShownMessageBox> messageBoxes;
+  std::vector<int> messageBoxAnswers;  // answers in order; IDOK (1) once they run out
+};
+
+Machine& machine();
+Module* FindModule(void* handle);
+
+// A fresh machine and a fresh record: no faults, no calls.
+void Reset();
+
+// Makes the named call (its Win32 name, e.g. "GetVersionExW") fail with `error`, after letting
+// `skip` calls of it succeed, for `times` calls (-1: every call from then on).
+void FailCall(std::string_view call, uint32_t error, int skip = 0, int times = 1);
+
+// Every platform call made since Reset(), by Win32 name, in order.
+const std::vector<std::string>& CallLog();
+size_t CountCalls(std::string_view call);
+
+// Convenience for the environment: sets (or, with nullopt, removes) a variable.
+void SetEnvironmentVariable(std::u16string_view name, std::optional<std::u16string_view> value);
+
+namespace detail {
+// Records the call; answers the error to fail it with, or 0 to let it run.
+uint32_t Enter(const char* call);
+// Records the call, and when a fault is injected sets the last error and answers true.
+bool Fails(const char* call);
+uint32_t& LastErrorSlot();
+}  // namespace detail
+}  // namespace sim

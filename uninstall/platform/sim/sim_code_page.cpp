@@ -1,0 +1,75 @@
+// Single-byte ANSI code pages as Windows converts them: every byte maps to one character (an
+// unassigned byte to the C1 control of its value); a character without a byte becomes '?'.
+#include <cstring>
+
+#include "platform/code_page.h"
+#include "platform/last_error.h"
+#include "platform/sim/sim.h"
+#include "platform/win_constants.h"
+
+namespace {
+#include "platform/sim/sim_tables.inc"
+
+const char16_t* HighHalf() {
+  return sim::machine().ansiCodePage == 1251 ? kCodePage1251High : kCodePage1252High;
+}
+
+char16_t ByteToChar(unsigned char b) { return b < 0x80 ? char16_t(b) : HighHalf()[b - 0x80]; }
+
+char CharToByte(char16_t c) {
+  if (c < 0x80) return char(c);
+  const char16_t* high = HighHalf();
+  for (int i = 0; i < 128; ++i)
+    if (high[i] == c) return char(0x80 + i);
+  return '?';
+}
+
+template <typename In, typename Out, typename Map>
+int Convert(const In* src, int srcCount, Out* dest, int capacity, Map map) {
+  if (src == nullptr || capacity < 0) {
+    platform::SetLastErrorCode(win::kErrorInvalidParameter);
+    return 0;
+  }
+  if (capacity == 0) return srcCount;
+  int n = srcCount < capacity ? srcCount : capacity;
+  for (int i = 0; i < n; ++i) dest[i] = map(src[i]);
+  if (srcCount > capacity) {
+    platform::SetLastErrorCode(win::kErrorInsufficientBuffer);
+    return 0;
+  }
+  return srcCount;
+}
+
+int LengthWithTerminator(const char* s) { return s ? int(std::strlen(s)) + 1 : 0; }
+int LengthWithTerminator(const WChar* s) {
+  if (!s) return 0;
+  int n = 0;
+  while (s[n]) ++n;
+  return n + 1;
+}
+}  // namespace
+
+namespace platform {
+int AnsiToWideChars(const char* src, WChar* dest, int capacity) {
+  if (sim::detail::Fails("MultiByteToWideChar")) return 0;
+  return Convert(src, LengthWithTerminator(src), dest, capacity,
+                 [](char b) { return ByteToChar(static_cast<unsigned char>(b)); });
+}
+
+int AnsiToWideCount(const char* src, int srcBytes, WChar* dest, int capacity) {
+  if (sim::detail::Fails("MultiByteToWideChar")) return 0;
+  if (srcBytes <= 0) {
+    SetLastErrorCode(win::kErrorInvalidParameter);
+    return 0;
+  }
+  return Convert(src, srcBytes, dest, capacity,
+                 [](char b) { return ByteToChar(static_cast<unsigned char>(b)); });
+}
+
+int WideToAnsiChars(const WChar* src, char* dest, int capacity) {
+  if (sim::detail::Fails("WideCharToMultiByte")) return 0;
+  return Convert(src, LengthWithTerminator(src), dest, capacity, CharToByte);
+}
+
+unsigned AnsiCodePage() { return sim::machine().ansiCodePage; }
+}  // namespace platform

@@ -1,0 +1,43 @@
+#include <algorithm>
+
+#include "platform/environment.h"
+#include "platform/last_error.h"
+#include "platform/sim/sim.h"
+#include "platform/timing.h"
+#include "platform/win_constants.h"
+
+namespace {
+std::u16string_view View(const WChar* s) { return s ? std::u16string_view(s) : std::u16string_view(); }
+
+char16_t UpAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+}  // namespace
+
+namespace platform {
+uint32_t ReadEnvironmentVariable(const WChar* name, WChar* dest, uint32_t capacity) {
+  if (sim::detail::Fails("GetEnvironmentVariableW")) return 0;
+  auto wanted = View(name);
+  for (const auto& v : sim::machine().environment) {
+    if (v.name.size() != wanted.size() ||
+        !std::equal(v.name.begin(), v.name.end(), wanted.begin(),
+                    [](char16_t a, char16_t b) { return UpAscii(a) == UpAscii(b); }))
+      continue;
+    uint32_t len = uint32_t(v.value.size());
+    if (len + 1 > capacity) return len + 1;
+    std::copy(v.value.begin(), v.value.end(), dest);
+    dest[len] = 0;
+    return len;
+  }
+  SetLastErrorCode(win::kErrorEnvVarNotFound);
+  return 0;
+}
+
+const WChar* ProcessCommandLine() {
+  sim::detail::Enter("GetCommandLineW");
+  return sim::machine().commandLine.c_str();
+}
+
+void SleepFor(uint32_t milliseconds) {
+  sim::detail::Enter("Sleep");
+  sim::machine().sleeps.push_back(milliseconds);
+}
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+
+// Win32 values the logic needs, under names that cannot clash with <windows.h> macros.
+namespace win {
+constexpr uint32_t kErrorSuccess = 0;
+constexpr uint32_t kErrorFileNotFound = 2;
+constexpr uint32_t kErrorPathNotFound = 3;
+constexpr uint32_t kErrorAccessDenied = 5;
+constexpr uint32_t kErrorInvalidHandle = 6;
+constexpr uint32_t kErrorNotEnoughMemory = 8;
+constexpr uint32_t kErrorNoMoreFiles = 18;
+constexpr uint32_t kErrorSharingViolation = 32;
+constexpr uint32_t kErrorLockViolation = 33;
+constexpr uint32_t kErrorHandleDiskFull = 39;
+constexpr uint32_t kErrorFileExists = 80;
+constexpr uint32_t kErrorInvalidParameter = 87;
+constexpr uint32_t kErrorInsufficientBuffer = 122;
+constexpr uint32_t kErrorProcNotFound = 127;
+constexpr uint32_t kErrorDirNotEmpty = 145;
+constexpr uint32_t kErrorAlreadyExists = 183;
+constexpr uint32_t kErrorEnvVarNotFound = 203;
+constexpr uint32_t kErrorMoreData = 234;
+constexpr uint32_t kErrorNoMoreItems = 259;
+constexpr uint32_t kErrorResourceNameNotFound = 1814;
+
+constexpr uint32_t kPlatformWin32Nt = 2;
+
+// CompareStringW results and flags.
+constexpr int kCstrLessThan = 1;
+constexpr int kCstrEqual = 2;
+constexpr int kCstrGreaterThan = 3;
+constexpr uint32_t kNormIgnoreCase = 0x1;
+constexpr uint32_t kSortStringSort = 0x1000;
+}  // namespace win
+
+namespace win {
+// MessageBoxW flags and answers.
+constexpr uint32_t kMbOk = 0x0;
+constexpr uint32_t kMbYesNo = 0x4;
+constexpr uint32_t kMbIconQuestion = 0x20;
+constexpr uint32_t kMbIconWarning = 0x30;
+constexpr uint32_t kMbIconInformation = 0x40;
+constexpr uint32_t kMbIconError = 0x10;
+constexpr uint32_t kMbSetForeground = 0x10000;
+constexpr uint32_t kMbRight = 0x80000;
+constexpr uint32_t kMbRtlReading = 0x100000;
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+}  // namespace win
