@@ -16,12 +16,15 @@ constexpr uint32_t kErrorHandleDiskFull = 39;
 constexpr uint32_t kErrorFileExists = 80;
 constexpr uint32_t kErrorInvalidParameter = 87;
 constexpr uint32_t kErrorInsufficientBuffer = 122;
+constexpr uint32_t kErrorInvalidName = 123;
 constexpr uint32_t kErrorProcNotFound = 127;
 constexpr uint32_t kErrorDirNotEmpty = 145;
+constexpr uint32_t kErrorBadPathname = 161;
 constexpr uint32_t kErrorAlreadyExists = 183;
 constexpr uint32_t kErrorEnvVarNotFound = 203;
 constexpr uint32_t kErrorMoreData = 234;
 constexpr uint32_t kErrorNoMoreItems = 259;
+constexpr uint32_t kErrorKeyDeleted = 1018;
 constexpr uint32_t kErrorResourceNameNotFound = 1814;
 
 constexpr uint32_t kPlatformWin32Nt = 2;
@@ -49,4 +52,34 @@ constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
+}  // namespace win
+
+namespace win {
+// Registry access rights, views, value types and key dispositions.
+constexpr uint32_t kKeyQueryValue = 0x1;
+constexpr uint32_t kKeySetValue = 0x2;
+constexpr uint32_t kKeyCreateSubKey = 0x4;
+constexpr uint32_t kKeyEnumerateSubKeys = 0x8;
+constexpr uint32_t kKeyNotify = 0x10;
+constexpr uint32_t kKeyCreateLink = 0x20;
+constexpr uint32_t kKeyWow64_64Key = 0x100;
+constexpr uint32_t kKeyWow64_32Key = 0x200;
+constexpr uint32_t kDelete = 0x10000;
+constexpr uint32_t kReadControl = 0x20000;
+constexpr uint32_t kWriteDac = 0x40000;
+constexpr uint32_t kWriteOwner = 0x80000;
+constexpr uint32_t kKeyRead = kReadControl | kKeyQueryValue | kKeyEnumerateSubKeys | kKeyNotify;
+constexpr uint32_t kKeyWrite = kReadControl | kKeySetValue | kKeyCreateSubKey;
+constexpr uint32_t kKeyAllAccess = 0xF003F;
+
+constexpr uint32_t kRegNone = 0;
+constexpr uint32_t kRegSz = 1;
+constexpr uint32_t kRegExpandSz = 2;
+constexpr uint32_t kRegBinary = 3;
+constexpr uint32_t kRegDword = 4;
+constexpr uint32_t kRegMultiSz = 7;
+constexpr uint32_t kRegQword = 11;
+
+constexpr uint32_t kRegCreatedNewKey = 1;
+constexpr uint32_t kRegOpenedExistingKey = 2;
 }  // namespace win

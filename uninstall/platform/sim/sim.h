@@ -3,6 +3,7 @@
 // model of the Windows behaviour the system relies on; every platform call is recorded by its
 // Win32 name and any call can be made to fail with a chosen Win32 error.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ struct EnvironmentVariable {
   std::u16string name, value;
 };
 
+struct RegistryState;  // the simulated registry: platform/sim/sim_registry.h
+
 // The simulated machine. Reset() gives the profile of the Wine test machine: Windows 10 build
 // 18362, 64-bit, code page 1252, an exe started as "C:\Program Files (x86)\Norvex\uninstall.exe".
 struct Machine {
@@ -51,6 +54,8 @@ struct Machine {
   std::vector<Module> modules{{kExeModule, u"C:\\Program Files (x86)\\Norvex\\uninstall.exe", {}}};
   std::vector<ShownMessageBox> messageBoxes;
   std::vector<int> messageBoxAnswers;  // answers in order; IDOK (1) once they run out
+  bool administrator = true;  // false: HKLM, and so HKCR, refuse writes with ERROR_ACCESS_DENIED
+  std::shared_ptr<RegistryState> registry;  // laid out on first use, after os.wow64
 };
 
 Machine& machine();
@@ -76,5 +81,7 @@ uint32_t Enter(const char* call);
 // Records the call, and when a fault is injected sets the last error and answers true.
 bool Fails(const char* call);
 uint32_t& LastErrorSlot();
+// Unicode's single-character upper case, as the user locale and the registry apply it.
+char16_t UpperCase(char16_t c);
 }  // namespace detail
 }  // namespace sim

@@ -12,11 +12,7 @@
 namespace {
 #include "platform/sim/sim_tables.inc"
 
-WChar Upper(WChar c) {
-  auto it = std::lower_bound(std::begin(kUpperCase), std::end(kUpperCase), c,
-                             [](const CaseRow& r, WChar v) { return r.lower < v; });
-  return it != std::end(kUpperCase) && it->lower == c ? it->upper : c;
-}
+WChar Upper(WChar c) { return sim::detail::UpperCase(c); }
 
 int Length(const WChar* s, int given) {
   if (given >= 0) return given;
@@ -25,6 +21,14 @@ int Length(const WChar* s, int given) {
   return n;
 }
 }  // namespace
+
+namespace sim::detail {
+char16_t UpperCase(char16_t c) {
+  auto it = std::lower_bound(std::begin(kUpperCase), std::end(kUpperCase), c,
+                             [](const CaseRow& r, WChar v) { return r.lower < v; });
+  return it != std::end(kUpperCase) && it->lower == c ? it->upper : c;
+}
+}  // namespace sim::detail
 
 namespace platform {
 int CompareStringUser(uint32_t flags, const WChar* a, int aLen, const WChar* b, int bLen) {
