@@ -8,6 +8,7 @@
 #include "contract/contract_machine.h"
 #include "platform/registry.h"
 #include "platform/win_constants.h"
+#include "settings/registry_access.h"
 #include "support/text.h"
 
 using platform::RegRoot;
@@ -404,4 +405,32 @@ TEST_F(RegistryContract, ClassesOfTheUserAreNotInTheClassesRoot) {
   ASSERT_EQ(Create(kHkcu, ext), 0u);
   EXPECT_FALSE(Exists(kHkcr, u".nvxcontractuser", 0));
   EXPECT_FALSE(Exists(kHklm, u"Software\\Classes\\.nvxcontractuser", kView64));
+}
+
+// The access layer over the real registry: its tree deletion and its view.
+TEST_F(RegistryContract, TheAccessLayerDeletesAWholeTree) {
+  const std::u16string tree = u"\\" + base_ + u"\\Tree";
+  for (const WChar* a : {u"A", u"B", u"C"})
+    for (const WChar* b : {u"1", u"2", u"3"})
+      ASSERT_EQ(WriteDword(kHkcu, (tree + u"\\" + a + u"\\" + b).c_str(), u"v", 1), 0u);
+  ASSERT_EQ(WriteString(kHkcu, (u"\\" + base_ + u"\\Other").c_str(), nullptr, u"stays"), 0u);
+  DeleteKeyTree(kHkcu, tree.c_str());
+  EXPECT_FALSE(Exists(kHkcu, base_ + u"\\Tree", 0));
+  WChar text[8];
+  EXPECT_TRUE(ReadString(kHkcu, (u"\\" + base_ + u"\\Other").c_str(), nullptr, text, u"", 8));
+  EXPECT_EQ(Text(text), u"stays");
+}
+
+TEST_F(RegistryContract, TheAccessLayerWritesInTheViewSet) {
+  const std::u16string own = u"Software\\NvxContractLayer";
+  Own(kHklm, own);
+  Own(kHklm, u"Software\\Wow6432Node\\NvxContractLayer");
+  const std::u16string absolute = u"\\" + own;
+  ASSERT_EQ(WriteDword(kHklm, absolute.c_str(), u"Bits", 32), 0u);
+  SetRegistryView(win::kKeyWow64_64Key);
+  ASSERT_EQ(WriteDword(kHklm, absolute.c_str(), u"Bits", 64), 0u);
+  EXPECT_EQ(ReadDword(kHklm, absolute.c_str(), u"Bits", 0), 64u);
+  SetRegistryView(0);
+  EXPECT_EQ(ReadDword(kHklm, absolute.c_str(), u"Bits", 0), 32u);
+  EXPECT_TRUE(Exists(kHklm, u"Software\\Wow6432Node\\NvxContractLayer", kView64));
 }

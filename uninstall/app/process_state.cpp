@@ -5,6 +5,7 @@
 #include "common/system_version.h"
 #include "lang/language_file.h"
 #include "lang/string_lookup.h"
+#include "settings/registry_access.h"
 
 void ResetProcessState() {
   ResetRunState();
@@ -12,4 +13,5 @@ void ResetProcessState() {
   ResetMessageSink();
   Language().Clear();
   ResetStringLookup();
+  ResetRegistryAccess();
 }

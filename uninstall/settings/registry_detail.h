@@ -1,0 +1,14 @@
+#pragma once
+// Pieces of the registry access layer shared between its files.
+#include <cstddef>
+#include <initializer_list>
+
+#include "settings/registry_access.h"
+
+// Joins the parts into `out`; false, with `out` empty, when they do not fit.
+bool JoinText(WChar* out, size_t capacity, std::initializer_list<const WChar*> parts);
+// The settings entry name of a value ("HKCU\Setup\ShellExt"), or of a key with an empty name
+// ("HKCU\Setup\"). False, with `out` empty, when it does not fit.
+bool MakeSettingsName(RegRoot root, const WChar* key, const WChar* name, WChar* out, size_t capacity);
+// Deletes the key at `path` and every key below it, in repeated passes.
+void DeleteRegistryTree(RegRoot root, const WChar* path);
