@@ -11,8 +11,8 @@
 #include "settings/registry_access.h"
 #include "support/text.h"
 
-using platform::RegRoot;
 using platform::RegistryKey;
+using platform::RegRoot;
 
 namespace {
 constexpr uint32_t kView64 = win::kKeyWow64_64Key;
@@ -41,19 +41,23 @@ void RemoveTree(RegistryKey parent, const std::u16string& path, uint32_t view) {
 
 bool Exists(RegRoot root, const std::u16string& path, uint32_t view) {
   RegistryKey key;
-  if (platform::OpenRegistryKey(Root(root), path.c_str(), win::kKeyQueryValue | view, &key) != 0) return false;
+  if (platform::OpenRegistryKey(Root(root), path.c_str(), win::kKeyQueryValue | view, &key) != 0)
+    return false;
   platform::CloseRegistryKey(key);
   return true;
 }
 
-uint32_t Create(RegRoot root, const std::u16string& path, uint32_t view = 0, uint32_t* disposition = nullptr) {
+uint32_t Create(RegRoot root, const std::u16string& path, uint32_t view = 0,
+                uint32_t* disposition = nullptr) {
   RegistryKey key;
-  uint32_t error = platform::CreateRegistryKey(Root(root), path.c_str(), win::kKeyWrite | view, &key, disposition);
+  uint32_t error =
+      platform::CreateRegistryKey(Root(root), path.c_str(), win::kKeyWrite | view, &key, disposition);
   if (error == 0) platform::CloseRegistryKey(key);
   return error;
 }
 
-uint32_t PutString(RegistryKey key, const WChar* name, std::u16string_view text, uint32_t type = win::kRegSz) {
+uint32_t PutString(RegistryKey key, const WChar* name, std::u16string_view text,
+                   uint32_t type = win::kRegSz) {
   return platform::SetRegistryValue(key, name, type, text.data(), uint32_t((text.size() + 1) * 2));
 }
 
@@ -74,7 +78,8 @@ class RegistryContract : public Contract {
  protected:
   void SetUp() override {
     Contract::SetUp();
-    base_ = u"Software\\NvxContract\\" + Widen(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    base_ =
+        u"Software\\NvxContract\\" + Widen(::testing::UnitTest::GetInstance()->current_test_info()->name());
     Own(kHkcu, base_);
   }
   void TearDown() override { Clean(); }
@@ -202,9 +207,11 @@ TEST_F(RegistryContract, MissingKeysAndValuesAreNotFound) {
   EXPECT_EQ(platform::OpenRegistryKey(Root(kHkcu), (base_ + u"\\Missing").c_str(), win::kKeyRead, &other),
             win::kErrorFileNotFound);
   EXPECT_EQ(other, nullptr);
-  EXPECT_EQ(platform::OpenRegistryKey(Root(kHkcu), (base_ + u"\\Missing\\Deeper").c_str(), win::kKeyRead, &other),
+  EXPECT_EQ(
+      platform::OpenRegistryKey(Root(kHkcu), (base_ + u"\\Missing\\Deeper").c_str(), win::kKeyRead, &other),
+      win::kErrorFileNotFound);
+  EXPECT_EQ(platform::DeleteRegistryKey(Root(kHkcu), (base_ + u"\\Missing").c_str()),
             win::kErrorFileNotFound);
-  EXPECT_EQ(platform::DeleteRegistryKey(Root(kHkcu), (base_ + u"\\Missing").c_str()), win::kErrorFileNotFound);
   EXPECT_EQ(platform::DeleteRegistryKey(Root(kHkcu), (base_ + u"\\Missing\\Deeper").c_str()),
             win::kErrorFileNotFound);
 }
@@ -274,16 +281,19 @@ TEST_F(RegistryContract, HandlesHaveTheRightsTheyWereOpenedWith) {
   EXPECT_EQ(platform::CloseRegistryKey(key), 0u);
   EXPECT_EQ(platform::CloseRegistryKey(key), win::kErrorInvalidHandle);
   EXPECT_EQ(platform::CloseRegistryKey(Root(kHkcu)), 0u);
+  EXPECT_EQ(platform::CreateRegistryKey(nullptr, base_.c_str(), win::kKeyWrite, &key, nullptr),
+            win::kErrorInvalidHandle);
+  EXPECT_EQ(platform::OpenRegistryKey(nullptr, base_.c_str(), win::kKeyRead, &key), win::kErrorInvalidHandle);
 }
 
 TEST_F(RegistryContract, EnumerationIsInNameOrderIgnoringCase) {
-  const WChar* created[] = {u"b", u"_x", u"A", u"a1", u"Zeta", u"[", u"10", u"9", u"~", u"B2", u"`", u"^", u"\u00C5",
-                            u"\u00E4"};
+  const WChar* created[] = {u"b", u"_x", u"A",  u"a1", u"Zeta", u"[",      u"10",
+                            u"9", u"~",  u"B2", u"`",  u"^",    u"\u00C5", u"\u00E4"};
   for (const WChar* name : created) ASSERT_EQ(Create(kHkcu, base_ + u"\\" + name), 0u);
   // Wine orders by the lower-cased names (Windows by the upper-cased ones, which puts "[", "^",
   // "_" and "`" after the letters); the system relies on neither.
-  std::vector<std::u16string> expected = {u"10", u"9", u"[", u"^", u"_x", u"`", u"A", u"a1", u"b", u"B2", u"Zeta",
-                                          u"~", u"\u00E4", u"\u00C5"};
+  std::vector<std::u16string> expected = {u"10", u"9", u"[",  u"^",    u"_x", u"`",      u"A",
+                                          u"a1", u"b", u"B2", u"Zeta", u"~",  u"\u00E4", u"\u00C5"};
   RegistryKey key = Open();
   EXPECT_EQ(Subkeys(key), expected);
   WChar name[8];
@@ -325,7 +335,8 @@ TEST_F(RegistryContract, SoftwareOfTheMachineIsRedirected) {
   EXPECT_FALSE(Exists(kHklm, own + u"\\Sixty-four", 0));
   EXPECT_TRUE(Exists(kHklm, own + u"\\Sixty-four", kView64));
   // RegDeleteKeyW works in the program's own view; RegDeleteKeyExW in the one it names.
-  EXPECT_EQ(platform::DeleteRegistryKey(Root(kHklm), (own + u"\\Sixty-four").c_str()), win::kErrorFileNotFound);
+  EXPECT_EQ(platform::DeleteRegistryKey(Root(kHklm), (own + u"\\Sixty-four").c_str()),
+            win::kErrorFileNotFound);
   EXPECT_EQ(platform::DeleteRegistryKeyInView(Root(kHklm), (own + u"\\Sixty-four").c_str(), kView64), 0u);
   EXPECT_EQ(platform::DeleteRegistryKey(Root(kHklm), (own + u"\\Thirty-two").c_str()), 0u);
   EXPECT_FALSE(Exists(kHklm, u"Software\\Wow6432Node\\NvxContractSoftware\\Thirty-two", kView64));

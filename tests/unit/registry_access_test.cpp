@@ -1,10 +1,11 @@
 // The registry side of the access layer, over the simulated registry of a 64-bit machine on
 // which the 32-bit program runs.
+#include "settings/registry_access.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/sim/sim_registry.h"
 #include "platform/win_constants.h"
-#include "settings/registry_access.h"
 #include "support/fresh_process.h"
 #include "support/text.h"
 
@@ -29,7 +30,8 @@ TEST_F(RegistryAccess, WritesLandWhereTheProgramsViewPutsThem) {
       {kHkcu, u"Setup", u"HKCU\\Software\\Norvex\\Setup"},
       {kHkcu, u"", u"HKCU\\Software\\Norvex"},
       {kHklm, u"", u"HKLM\\Software\\Wow6432Node\\Norvex"},
-      {kHklm, u"Capabilities\\FileAssociations", u"HKLM\\Software\\Wow6432Node\\Norvex\\Capabilities\\FileAssociations"},
+      {kHklm, u"Capabilities\\FileAssociations",
+       u"HKLM\\Software\\Wow6432Node\\Norvex\\Capabilities\\FileAssociations"},
       {kHklm, u"\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe",
        u"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe"},
       {kHklm, u"\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvex archiver",
@@ -54,7 +56,8 @@ TEST_F(RegistryAccess, WritesLandWhereTheProgramsViewPutsThem) {
 
 TEST_F(RegistryAccess, StringsAreStoredWithTheirTerminator) {
   ASSERT_EQ(WriteStringHKCU(u"Setup", u"Type", u"Norvex.ZIP"), 0u);
-  EXPECT_EQ(sim::GetRegistryValue(u"HKCU\\Software\\Norvex\\Setup", u"Type"), sim::StringValue(u"Norvex.ZIP"));
+  EXPECT_EQ(sim::GetRegistryValue(u"HKCU\\Software\\Norvex\\Setup", u"Type"),
+            sim::StringValue(u"Norvex.ZIP"));
   ASSERT_EQ(WriteStringHKCU(u"Setup", u"Type", nullptr), 0u);
   EXPECT_EQ(sim::GetRegistryValue(u"HKCU\\Software\\Norvex\\Setup", u"Type"), sim::StringValue(u""));
   ASSERT_EQ(WriteDwordHKCU(u"Setup", u"Set", 0x01020304), 0u);
@@ -108,7 +111,7 @@ TEST_F(RegistryAccess, ReadDwordTakesTheFirstFourBytesOfAnyType) {
       {u"Dword", sim::DwordValue(0x12345678), 0x12345678},
       {u"Zero", sim::DwordValue(0), 0},
       {u"Missing", std::nullopt, 99},
-      {u"Text", sim::StringValue(u"1"), 0x31},               // the type is not examined
+      {u"Text", sim::StringValue(u"1"), 0x31},  // the type is not examined
       {u"Short", sim::RegValue{win::kRegBinary, {1, 2}}, 0x0201},
       {u"Empty", sim::RegValue{win::kRegBinary, {}}, 99},
       {u"Long", sim::RegValue{win::kRegQword, {1, 0, 0, 0, 2, 0, 0, 0}}, 99},  // does not fit in 4 bytes
@@ -149,7 +152,8 @@ TEST_F(RegistryAccess, ReadStringFitsTheTextIntoTheBuffer) {
 }
 
 TEST_F(RegistryAccess, AnUnterminatedTextFillingTheBufferLosesItsLastCharacter) {
-  sim::PutRegistryValue(u"HKCU\\Software\\Norvex", u"Raw", sim::RegValue{win::kRegSz, {'a', 0, 'b', 0, 'c', 0}});
+  sim::PutRegistryValue(u"HKCU\\Software\\Norvex", u"Raw",
+                        sim::RegValue{win::kRegSz, {'a', 0, 'b', 0, 'c', 0}});
   WChar out[4] = {u'#', u'#', u'#', u'#'};
   EXPECT_TRUE(ReadStringHKCU(u"", u"Raw", out, u"", 3));
   EXPECT_EQ(Text(out), u"ab");
@@ -160,8 +164,9 @@ TEST_F(RegistryAccess, AnUnterminatedTextFillingTheBufferLosesItsLastCharacter) 
 TEST_F(RegistryAccess, WithoutAdministratorRightsMachineWritesAreDenied) {
   sim::machine().administrator = false;
   auto before = sim::SnapshotRegistry();
-  EXPECT_EQ(WriteString(kHklm, u"\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe", u"", u"x"),
-            win::kErrorAccessDenied);
+  EXPECT_EQ(
+      WriteString(kHklm, u"\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe", u"", u"x"),
+      win::kErrorAccessDenied);
   EXPECT_EQ(WriteString(kHklm, u"", u"exe32", u"x"), win::kErrorAccessDenied);
   EXPECT_EQ(WriteString(kHkcr, u"Norvex", u"", u"x"), win::kErrorAccessDenied);
   EXPECT_EQ(WriteDword(kHkcr, u".nvx", u"x", 1), win::kErrorAccessDenied);

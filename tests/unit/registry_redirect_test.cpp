@@ -19,7 +19,8 @@ using Entries = std::vector<Entry>;
 
 size_t RegistryCalls() {
   const auto& log = sim::CallLog();
-  return size_t(std::count_if(log.begin(), log.end(), [](const std::string& call) { return call.starts_with("Reg"); }));
+  return size_t(
+      std::count_if(log.begin(), log.end(), [](const std::string& call) { return call.starts_with("Reg"); }));
 }
 
 class RegistryRedirect : public FreshProcess {
@@ -67,9 +68,17 @@ TEST_F(RegistryRedirect, NumbersAreReadAsSignedDecimalTextCutTo32Bits) {
   struct Case {
     const WChar* text;
     uint32_t value;
-  } cases[] = {{u"1", 1},           {u"-1", 0xFFFFFFFF}, {u"12abc", 12},         {u"abc", 0},
-               {u"", 0},            {u"-", 0},           {u"4294967297", 1},     {u"4294967295", 0xFFFFFFFF},
-               {u" 5", 0},          {u"007", 7},         {u"-2147483648", 0x80000000}};
+  } cases[] = {{u"1", 1},
+               {u"-1", 0xFFFFFFFF},
+               {u"12abc", 12},
+               {u"abc", 0},
+               {u"", 0},
+               {u"-", 0},
+               {u"4294967297", 1},
+               {u"4294967295", 0xFFFFFFFF},
+               {u" 5", 0},
+               {u"007", 7},
+               {u"-2147483648", 0x80000000}};
   auto& file = UseFakeSettingsFile();
   for (const auto& c : cases) {
     file.entries = {{u"HKCU\\Setup\\Set", c.text, SettingsKind::Plain}};

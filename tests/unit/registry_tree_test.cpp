@@ -20,7 +20,8 @@ class RegistryTree : public FreshProcess {
   // cannot remove it.
   static void Plant(const std::u16string& path) {
     for (const WChar* a : {u"A", u"B", u"C", u"D"})
-      for (const WChar* b : {u"1", u"2", u"3"}) sim::PutRegistryValue(path + u"\\" + a + u"\\" + b, u"", sim::DwordValue(1));
+      for (const WChar* b : {u"1", u"2", u"3"})
+        sim::PutRegistryValue(path + u"\\" + a + u"\\" + b, u"", sim::DwordValue(1));
     sim::PutRegistryValue(path, u"Value", sim::StringValue(u"x"));
   }
 };
@@ -102,10 +103,12 @@ TEST_F(RegistryTree, DeleteKeyRemovesOneKeyWithoutSubkeys) {
   DeleteKey(kHkcr, u".gz");
   DeleteKey(kHkcr, u".n00");
   DeleteKey(kHkcr, u".n01");
-  EXPECT_TRUE(sim::RegistryKeyExists(u"HKLM\\Software\\Classes\\.gz\\ShellNew")) << "a key with subkeys stays";
+  EXPECT_TRUE(sim::RegistryKeyExists(u"HKLM\\Software\\Classes\\.gz\\ShellNew"))
+      << "a key with subkeys stays";
   EXPECT_FALSE(sim::RegistryKeyExists(u"HKLM\\Software\\Classes\\.n00"));
 
   sim::AddRegistryKey(u"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe");
   DeleteKey(kHklm, u"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe");
-  EXPECT_FALSE(sim::RegistryKeyExists(u"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe"));
+  EXPECT_FALSE(
+      sim::RegistryKeyExists(u"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe"));
 }

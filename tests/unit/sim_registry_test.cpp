@@ -1,10 +1,11 @@
 // What the simulated registry adds to the contract suite: the machine knobs, injected faults
 // and the snapshots tests compare.
+#include "platform/sim/sim_registry.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/last_error.h"
 #include "platform/registry.h"
-#include "platform/sim/sim_registry.h"
 #include "platform/win_constants.h"
 #include "support/fresh_process.h"
 #include "support/text.h"
@@ -22,8 +23,10 @@ TEST_F(SimRegistry, WithoutAdministratorRightsTheMachineKeysAreReadOnly) {
   auto before = sim::SnapshotRegistry();
   platform::RegistryKey key = nullptr;
   const uint32_t value = 1;
-  EXPECT_EQ(platform::OpenRegistryKey(Root(RegRoot::ClassesRoot), u".nvx", win::kKeyWrite, &key), win::kErrorAccessDenied);
-  EXPECT_EQ(platform::CreateRegistryKey(Root(RegRoot::LocalMachine), u"Software\\New", win::kKeyRead, &key, nullptr),
+  EXPECT_EQ(platform::OpenRegistryKey(Root(RegRoot::ClassesRoot), u".nvx", win::kKeyWrite, &key),
+            win::kErrorAccessDenied);
+  EXPECT_EQ(platform::CreateRegistryKey(Root(RegRoot::LocalMachine), u"Software\\New", win::kKeyRead, &key,
+                                        nullptr),
             win::kErrorAccessDenied);
   EXPECT_EQ(platform::CreateRegistryKey(Root(RegRoot::ClassesRoot), u".nvx", win::kKeyWrite, &key, nullptr),
             win::kErrorAccessDenied);
@@ -33,9 +36,11 @@ TEST_F(SimRegistry, WithoutAdministratorRightsTheMachineKeysAreReadOnly) {
   EXPECT_EQ(sim::SnapshotRegistry(), before) << sim::DiffRegistry(before, sim::SnapshotRegistry());
 
   // Reading stays allowed, and the user's own keys stay writable.
-  ASSERT_EQ(platform::CreateRegistryKey(Root(RegRoot::ClassesRoot), u".nvx", win::kKeyRead, &key, nullptr), 0u);
+  ASSERT_EQ(platform::CreateRegistryKey(Root(RegRoot::ClassesRoot), u".nvx", win::kKeyRead, &key, nullptr),
+            0u);
   platform::CloseRegistryKey(key);
-  ASSERT_EQ(platform::CreateRegistryKey(Root(RegRoot::CurrentUser), u"Software\\Norvex", win::kKeyWrite, &key, nullptr),
+  ASSERT_EQ(platform::CreateRegistryKey(Root(RegRoot::CurrentUser), u"Software\\Norvex", win::kKeyWrite, &key,
+                                        nullptr),
             0u);
   EXPECT_EQ(platform::SetRegistryValue(key, u"x", win::kRegDword, &value, 4), 0u);
   platform::CloseRegistryKey(key);
@@ -59,7 +64,8 @@ TEST_F(SimRegistry, A32BitWindowsHasOneViewAndIgnoresTheViewFlags) {
   sim::machine().os.wow64 = false;
   for (uint32_t view : {0u, win::kKeyWow64_64Key, win::kKeyWow64_32Key}) {
     platform::RegistryKey key;
-    ASSERT_EQ(platform::CreateRegistryKey(Root(RegRoot::ClassesRoot), u"CLSID\\{X}", win::kKeyWrite | view, &key, nullptr),
+    ASSERT_EQ(platform::CreateRegistryKey(Root(RegRoot::ClassesRoot), u"CLSID\\{X}", win::kKeyWrite | view,
+                                          &key, nullptr),
               0u);
     platform::CloseRegistryKey(key);
   }
@@ -73,7 +79,8 @@ TEST_F(SimRegistry, SnapshotsShowKeysValuesAndSharedKeysReadably) {
   sim::PutRegistryValue(u"HKCU\\Software\\Norvex\\Setup", u"Set", sim::DwordValue(1));
   sim::PutRegistryValue(u"HKCU\\Software\\Norvex", u"", sim::StringValue(u"Caf\u00E9"));
   sim::PutRegistryValue(u"HKCU\\Software\\Norvex", u"Raw", sim::RegValue{win::kRegSz, {'a', 0}});
-  sim::PutRegistryValue(u"HKLM\\Software\\Wow6432Node\\Norvex", u"Blob", sim::RegValue{win::kRegBinary, {0, 0xAB}});
+  sim::PutRegistryValue(u"HKLM\\Software\\Wow6432Node\\Norvex", u"Blob",
+                        sim::RegValue{win::kRegBinary, {0, 0xAB}});
   EXPECT_EQ(sim::DiffRegistry(before, sim::SnapshotRegistry()),
             "+ HKCU\\Software\\Norvex\n"
             "+ HKCU\\Software\\Norvex : @ = REG_SZ \"Caf\xC3\xA9\"\n"

@@ -1,6 +1,6 @@
 #pragma once
-// The registry calls of the system. Every call answers the Win32 result (0, ERROR_SUCCESS, on
-// success) and leaves the calling thread's last error alone, as the registry API does.
+// The registry calls of the system. Every call reports through its result: the Win32 error, or
+// 0 (ERROR_SUCCESS); the thread's last error is not part of the contract.
 #include <cstdint>
 
 #include "platform/utf16.h"

@@ -9,7 +9,7 @@
 
 namespace {
 enum class Route {
-  Registry,
+  Registry,      // the Windows registry
   SettingsFile,  // the product's own keys while a settings file is loaded
   Nowhere,       // the settings file keeps the registry switched off
   Unnamed,       // the settings entry's name does not fit: nothing is touched
@@ -23,14 +23,18 @@ Route RouteOf(RegRoot root, const WChar* key, const WChar* name, WChar* entry) {
   if (!file.isLoaded()) return Route::Registry;
   bool ownArea = root == kSettingsRoot || root == RegRoot::CurrentUser || root == RegRoot::LocalMachine;
   if (ownArea && !(key && key[0] == u'\\'))
-    return MakeSettingsName(root, key, name, entry, kSettingsNameCapacity) ? Route::SettingsFile : Route::Unnamed;
+    return MakeSettingsName(root, key, name, entry, kSettingsNameCapacity) ? Route::SettingsFile
+                                                                           : Route::Unnamed;
   return file.integrationEnabled() ? Route::Registry : Route::Nowhere;
 }
 
-const WChar* OrEmpty(const WChar* s) { return s ? s : u""; }
-
 uint32_t FromLittleEndian(const uint8_t* b) {
   return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+// What a write reports when it does not reach the registry.
+uint32_t NotWritten(Route route) {
+  return route == Route::Unnamed ? win::kErrorInvalidName : win::kErrorSuccess;
 }
 
 uint32_t SetValue(RegRoot root, const WChar* key, const WChar* name, uint32_t type, const void* data,
@@ -46,14 +50,11 @@ uint32_t SetValue(RegRoot root, const WChar* key, const WChar* name, uint32_t ty
 
 bool KeyExists(RegRoot root, const WChar* key) {
   WChar entry[kSettingsNameCapacity];
-  switch (RouteOf(root, key, nullptr, entry)) {
-    case Route::SettingsFile: return ActiveSettingsRedirect().any(entry, false);
-    case Route::Registry: break;
-    default: return false;
-  }
+  Route route = RouteOf(root, key, nullptr, entry);
+  if (route == Route::SettingsFile) return ActiveSettingsRedirect().any(entry, false);
   WChar path[kRegPathCapacity];
   platform::RegistryKey handle = nullptr;
-  if (!MakeRegPath(root, key, path, kRegPathCapacity) ||
+  if (route != Route::Registry || !MakeRegPath(root, key, path, kRegPathCapacity) ||
       platform::OpenRegistryKey(platform::RootKey(root), path, win::kKeyQueryValue, &handle) != 0)
     return false;
   CloseKey(handle);
@@ -62,15 +63,12 @@ bool KeyExists(RegRoot root, const WChar* key) {
 
 uint32_t ReadDword(RegRoot root, const WChar* key, const WChar* name, uint32_t defaultValue) {
   WChar entry[kSettingsNameCapacity];
-  switch (RouteOf(root, key, name, entry)) {
-    case Route::SettingsFile: {
-      const WChar* text = ActiveSettingsRedirect().get(entry);
-      return text ? uint32_t(TextToInt64(text)) : defaultValue;
-    }
-    case Route::Registry: break;
-    default: return defaultValue;
+  Route route = RouteOf(root, key, name, entry);
+  if (route == Route::SettingsFile) {
+    const WChar* text = ActiveSettingsRedirect().get(entry);
+    return text ? uint32_t(TextToInt64(text)) : defaultValue;
   }
-  platform::RegistryKey handle = OpenKeyForRead(root, key);
+  platform::RegistryKey handle = route == Route::Registry ? OpenKeyForRead(root, key) : nullptr;
   if (!handle) return defaultValue;
   uint8_t bytes[4] = {};
   uint32_t size = sizeof bytes;
@@ -81,25 +79,21 @@ uint32_t ReadDword(RegRoot root, const WChar* key, const WChar* name, uint32_t d
 
 bool ReadString(RegRoot root, const WChar* key, const WChar* name, WChar* out, const WChar* defaultText,
                 size_t capacity) {
-  if (capacity == 0) return false;
   WChar entry[kSettingsNameCapacity];
-  const WChar* text = nullptr;
-  switch (RouteOf(root, key, name, entry)) {
-    case Route::SettingsFile:
-      text = ActiveSettingsRedirect().get(entry);
-      CopyText(out, text ? text : OrEmpty(defaultText), capacity);
-      return true;
-    case Route::Nowhere: CopyText(out, OrEmpty(defaultText), capacity); return true;
-    case Route::Unnamed: CopyText(out, OrEmpty(defaultText), capacity); return false;
-    case Route::Registry: break;
+  Route route = RouteOf(root, key, name, entry);
+  if (capacity == 0) return false;  // not even a terminator fits
+  if (route == Route::SettingsFile) {
+    const WChar* text = ActiveSettingsRedirect().get(entry);
+    CopyText(out, text ? text : OrEmpty(defaultText), capacity);
+    return true;
   }
-  platform::RegistryKey handle = OpenKeyForRead(root, key);
+  platform::RegistryKey handle = route == Route::Registry ? OpenKeyForRead(root, key) : nullptr;
   uint32_t size = uint32_t(std::min<size_t>(capacity, UINT32_MAX / 2) * 2);
-  uint32_t error = handle ? platform::QueryRegistryValue(handle, name, nullptr, out, &size) : win::kErrorFileNotFound;
+  bool read = handle && platform::QueryRegistryValue(handle, name, nullptr, out, &size) == 0;
   CloseKey(handle);
-  if (error != 0) {
+  if (!read) {
     CopyText(out, OrEmpty(defaultText), capacity);
-    return false;
+    return route == Route::Nowhere;  // switched off, the default is the answer
   }
   out[std::min<size_t>(size / 2, capacity - 1)] = 0;
   return true;
@@ -108,42 +102,32 @@ bool ReadString(RegRoot root, const WChar* key, const WChar* name, WChar* out, c
 uint32_t WriteString(RegRoot root, const WChar* key, const WChar* name, const WChar* text) {
   WChar entry[kSettingsNameCapacity];
   text = OrEmpty(text);
-  switch (RouteOf(root, key, name, entry)) {
-    case Route::SettingsFile: ActiveSettingsRedirect().set(entry, text, SettingsKind::String); return 0;
-    case Route::Nowhere: return 0;
-    case Route::Unnamed: return win::kErrorInvalidName;
-    case Route::Registry: break;
-  }
+  Route route = RouteOf(root, key, name, entry);
+  if (route == Route::SettingsFile) ActiveSettingsRedirect().set(entry, text, SettingsKind::String);
+  if (route != Route::Registry) return NotWritten(route);
   return SetValue(root, key, name, win::kRegSz, text, uint32_t((TextLength(text) + 1) * sizeof(WChar)));
 }
 
 uint32_t WriteDword(RegRoot root, const WChar* key, const WChar* name, uint32_t value) {
   WChar entry[kSettingsNameCapacity];
-  switch (RouteOf(root, key, name, entry)) {
-    case Route::SettingsFile: {
-      WChar digits[16];
-      Int64ToText(int64_t(value), digits, 16);
-      ActiveSettingsRedirect().set(entry, digits, SettingsKind::Plain);
-      return 0;
-    }
-    case Route::Nowhere: return 0;
-    case Route::Unnamed: return win::kErrorInvalidName;
-    case Route::Registry: break;
+  Route route = RouteOf(root, key, name, entry);
+  if (route == Route::SettingsFile) {
+    WChar digits[16];
+    Int64ToText(int64_t(value), digits, 16);
+    ActiveSettingsRedirect().set(entry, digits, SettingsKind::Plain);
   }
+  if (route != Route::Registry) return NotWritten(route);
   const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
   return SetValue(root, key, name, win::kRegDword, bytes, sizeof bytes);
 }
 
 void DeleteValue(RegRoot root, const WChar* key, const WChar* name) {
   WChar entry[kSettingsNameCapacity];
-  switch (RouteOf(root, key, name, entry)) {
-    case Route::SettingsFile: ActiveSettingsRedirect().remove(entry, true); return;
-    case Route::Registry: break;
-    default: return;
-  }
+  Route route = RouteOf(root, key, name, entry);
+  if (route == Route::SettingsFile) ActiveSettingsRedirect().remove(entry, true);
   WChar path[kRegPathCapacity];
   platform::RegistryKey handle = nullptr;
-  if (!MakeRegPath(root, key, path, kRegPathCapacity) ||
+  if (route != Route::Registry || !MakeRegPath(root, key, path, kRegPathCapacity) ||
       platform::OpenRegistryKey(platform::RootKey(root), path, win::kKeyWrite, &handle) != 0)
     return;
   platform::DeleteRegistryValue(handle, name);
@@ -152,31 +136,28 @@ void DeleteValue(RegRoot root, const WChar* key, const WChar* name) {
 
 void DeleteKey(RegRoot root, const WChar* key) {
   WChar entry[kSettingsNameCapacity];
-  switch (RouteOf(root, key, nullptr, entry)) {
-    case Route::SettingsFile: ActiveSettingsRedirect().remove(entry, false); return;
-    case Route::Registry: break;
-    default: return;
-  }
+  Route route = RouteOf(root, key, nullptr, entry);
+  if (route == Route::SettingsFile) ActiveSettingsRedirect().remove(entry, false);
   WChar path[kRegPathCapacity];
-  if (MakeRegPath(root, key, path, kRegPathCapacity)) platform::DeleteRegistryKey(platform::RootKey(root), path);
+  if (route == Route::Registry && MakeRegPath(root, key, path, kRegPathCapacity))
+    platform::DeleteRegistryKey(platform::RootKey(root), path);
 }
 
 void DeleteKeyTree(RegRoot root, const WChar* key) {
   WChar entry[kSettingsNameCapacity];
-  switch (RouteOf(root, key, nullptr, entry)) {
-    case Route::SettingsFile: ActiveSettingsRedirect().remove(entry, false); return;
-    case Route::Registry: break;
-    default: return;
-  }
+  Route route = RouteOf(root, key, nullptr, entry);
+  if (route == Route::SettingsFile) ActiveSettingsRedirect().remove(entry, false);
   WChar path[kRegPathCapacity];
-  if (MakeRegPath(root, key, path, kRegPathCapacity)) DeleteRegistryTree(root, path);
+  if (route == Route::Registry && MakeRegPath(root, key, path, kRegPathCapacity))
+    DeleteRegistryTree(root, path);
 }
 
 uint32_t ReadDwordHKCU(const WChar* key, const WChar* name, uint32_t defaultValue) {
   return ReadDword(RegRoot::CurrentUser, key, name, defaultValue);
 }
 
-bool ReadStringHKCU(const WChar* key, const WChar* name, WChar* out, const WChar* defaultText, size_t capacity) {
+bool ReadStringHKCU(const WChar* key, const WChar* name, WChar* out, const WChar* defaultText,
+                    size_t capacity) {
   return ReadString(RegRoot::CurrentUser, key, name, out, defaultText, capacity);
 }
 

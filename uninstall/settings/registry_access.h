@@ -23,7 +23,8 @@ constexpr size_t kSettingsNameCapacity = 1024;  // composed settings entry names
 // does not fit: no operation then reaches a key other than the one meant.
 bool MakeRegPath(RegRoot root, const WChar* key, WChar* out, size_t capacity);
 // The registry view (KEY_WOW64_64KEY, or 0 for the program's own), added to the keys opened for
-// reading and created for writing. It stays until changed.
+// reading and created for writing; KeyExists, DeleteValue and the deletions of keys stay in the
+// program's own view. It stays until changed.
 void SetRegistryView(uint32_t flags);
 uint32_t RegistryView();
 
@@ -35,7 +36,7 @@ bool CloseKey(platform::RegistryKey key);  // false for null
 
 bool KeyExists(RegRoot root, const WChar* key);
 // The value's first four bytes (fewer are zero-extended), whatever its type; `defaultValue` when
-// there is no such value or it is empty.
+// there is no such value, or it is empty or longer than four bytes.
 uint32_t ReadDword(RegRoot root, const WChar* key, const WChar* name, uint32_t defaultValue);
 // The value's text, cut to `capacity` - 1 characters and terminated; on failure `out` receives
 // `defaultText` (null for "") and the result is false. Served from the settings file, or with
@@ -52,7 +53,8 @@ void DeleteKey(RegRoot root, const WChar* key);
 void DeleteKeyTree(RegRoot root, const WChar* key);
 
 uint32_t ReadDwordHKCU(const WChar* key, const WChar* name, uint32_t defaultValue);
-bool ReadStringHKCU(const WChar* key, const WChar* name, WChar* out, const WChar* defaultText, size_t capacity);
+bool ReadStringHKCU(const WChar* key, const WChar* name, WChar* out, const WChar* defaultText,
+                    size_t capacity);
 uint32_t WriteStringHKCU(const WChar* key, const WChar* name, const WChar* text);
 uint32_t WriteDwordHKCU(const WChar* key, const WChar* name, uint32_t value);
 void DeleteValueHKCU(const WChar* key, const WChar* name);

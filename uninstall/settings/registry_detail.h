@@ -5,6 +5,8 @@
 
 #include "settings/registry_access.h"
 
+inline const WChar* OrEmpty(const WChar* s) { return s ? s : u""; }
+
 // Joins the parts into `out`; false, with `out` empty, when they do not fit.
 bool JoinText(WChar* out, size_t capacity, std::initializer_list<const WChar*> parts);
 // The settings entry name of a value ("HKCU\Setup\ShellExt"), or of a key with an empty name

@@ -1,5 +1,5 @@
-#include "settings/registry_access.h"
 #include "platform/win_constants.h"
+#include "settings/registry_access.h"
 
 namespace {
 uint32_t view = 0;
@@ -13,8 +13,8 @@ platform::RegistryKey OpenKeyForRead(RegRoot root, const WChar* key) {
   WChar path[kRegPathCapacity];
   if (!MakeRegPath(root, key, path, kRegPathCapacity)) return nullptr;
   platform::RegistryKey handle = nullptr;
-  platform::OpenRegistryKey(platform::RootKey(root), path, win::kKeyQueryValue | win::kKeyEnumerateSubKeys | view,
-                            &handle);
+  platform::OpenRegistryKey(platform::RootKey(root), path,
+                            win::kKeyQueryValue | win::kKeyEnumerateSubKeys | view, &handle);
   return handle;
 }
 

@@ -5,8 +5,6 @@ namespace {
 constexpr WChar kProductKey[] = u"Software\\Norvex";
 
 bool IsProductRoot(RegRoot root) { return root == RegRoot::CurrentUser || root == RegRoot::LocalMachine; }
-
-const WChar* OrEmpty(const WChar* s) { return s ? s : u""; }
 }  // namespace
 
 bool JoinText(WChar* out, size_t capacity, std::initializer_list<const WChar*> parts) {
@@ -28,7 +26,9 @@ bool MakeRegPath(RegRoot root, const WChar* key, WChar* out, size_t capacity) {
 }
 
 bool MakeSettingsName(RegRoot root, const WChar* key, const WChar* name, WChar* out, size_t capacity) {
-  const WChar* area = root == RegRoot::CurrentUser ? u"HKCU\\" : root == RegRoot::LocalMachine ? u"HKLM\\" : u"";
+  const WChar* area = root == RegRoot::CurrentUser    ? u"HKCU\\"
+                      : root == RegRoot::LocalMachine ? u"HKLM\\"
+                                                      : u"";
   key = OrEmpty(key);
   size_t keyLength = TextLength(key);
   WChar last = keyLength > 0 ? key[keyLength - 1] : area[0] ? u'\\' : 0;

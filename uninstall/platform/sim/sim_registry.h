@@ -32,7 +32,7 @@ std::optional<RegValue> GetRegistryValue(std::u16string_view path, std::u16strin
 std::optional<std::u16string> GetRegistryString(std::u16string_view path, std::u16string_view name);
 std::optional<uint32_t> GetRegistryDword(std::u16string_view path, std::u16string_view name);
 std::vector<std::u16string> RegistrySubkeys(std::u16string_view path);  // in enumeration order
-size_t OpenRegistryHandles();  // handles opened and not yet closed
+size_t OpenRegistryHandles();                                           // handles opened and not yet closed
 
 // The whole registry as lines of UTF-8 text, one per key, value and link, in enumeration order.
 struct RegistrySnapshot {

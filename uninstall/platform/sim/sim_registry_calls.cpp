@@ -13,8 +13,8 @@ namespace {
 using sim::RegKeyNode;
 namespace reg = sim::registry;
 
-constexpr uint32_t kWriteRights =
-    win::kKeySetValue | win::kKeyCreateSubKey | win::kKeyCreateLink | win::kDelete | win::kWriteDac | win::kWriteOwner;
+constexpr uint32_t kWriteRights = win::kKeySetValue | win::kKeyCreateSubKey | win::kKeyCreateLink |
+                                  win::kDelete | win::kWriteDac | win::kWriteOwner;
 
 struct Held {
   std::shared_ptr<RegKeyNode> key;
@@ -62,10 +62,9 @@ std::u16string_view Text(const WChar* s) { return s ? std::u16string_view(s) : s
 uint32_t DeleteKeyInView(RegistryKey parent, const WChar* subKey, bool view32) {
   auto held = Lookup(parent);
   if (uint32_t error = Usable(held, 0)) return error;
-  if (held->predefined && Text(subKey).find_first_not_of(u'\\') == std::u16string_view::npos)
-    return win::kErrorAccessDenied;  // a root is never deleted
   auto walk = reg::FollowPath(held->key, Text(subKey), view32, false);
   if (walk.error) return walk.error;
+  if (held->predefined && Text(subKey).empty()) return win::kErrorAccessDenied;  // a root is never deleted
   auto& key = *walk.key;
   if (!key.parent || !key.subkeys.empty() || Refused(key, win::kDelete)) return win::kErrorAccessDenied;
   reg::RemoveSubkey(key);
@@ -128,7 +127,8 @@ uint32_t QueryRegistryValue(RegistryKey key, const WChar* name, uint32_t* type, 
   return 0;
 }
 
-uint32_t SetRegistryValue(RegistryKey key, const WChar* name, uint32_t type, const void* data, uint32_t size) {
+uint32_t SetRegistryValue(RegistryKey key, const WChar* name, uint32_t type, const void* data,
+                          uint32_t size) {
   if (uint32_t error = sim::detail::Enter("RegSetValueExW")) return error;
   auto held = Lookup(key);
   if (uint32_t error = Usable(held, win::kKeySetValue)) return error;

@@ -55,7 +55,8 @@ std::string Describe(const RegValue& value) {
     if (exact) return out;
   }
   if (value.type == win::kRegDword && data.size() == 4) {
-    uint32_t v = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+    uint32_t v =
+        uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
     std::snprintf(buffer, sizeof buffer, "REG_DWORD %u", v);
     return buffer;
   }

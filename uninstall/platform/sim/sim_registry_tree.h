@@ -15,11 +15,11 @@ namespace sim {
 struct RegKeyNode {
   std::u16string name;
   RegKeyNode* parent = nullptr;
-  std::vector<std::shared_ptr<RegKeyNode>> subkeys;                // in enumeration order
-  std::vector<std::pair<std::u16string, RegValue>> values;          // in creation order
-  std::shared_ptr<RegKeyNode> link;  // a symbolic link: lookups go on at the target
-  bool sharedWithParent = false;     // names it lacks are looked up in its parent (32-bit view)
-  bool machine = false;              // part of HKEY_LOCAL_MACHINE
+  std::vector<std::shared_ptr<RegKeyNode>> subkeys;         // in enumeration order
+  std::vector<std::pair<std::u16string, RegValue>> values;  // in creation order
+  std::shared_ptr<RegKeyNode> link;                         // a symbolic link: lookups go on at the target
+  bool sharedWithParent = false;  // names it lacks are looked up in its parent (32-bit view)
+  bool machine = false;           // part of HKEY_LOCAL_MACHINE
   bool deleted = false;
 };
 

@@ -39,7 +39,8 @@ uint32_t QueryRegistryValue(RegistryKey key, const WChar* name, uint32_t* type, 
   return uint32_t(r);
 }
 
-uint32_t SetRegistryValue(RegistryKey key, const WChar* name, uint32_t type, const void* data, uint32_t size) {
+uint32_t SetRegistryValue(RegistryKey key, const WChar* name, uint32_t type, const void* data,
+                          uint32_t size) {
   return uint32_t(::RegSetValueExW(Key(key), Wide(name), 0, type, static_cast<const BYTE*>(data), size));
 }
 
