@@ -82,7 +82,10 @@ class RegistryContract : public Contract {
         u"Software\\NvxContract\\" + Widen(::testing::UnitTest::GetInstance()->current_test_info()->name());
     Own(kHkcu, base_);
   }
-  void TearDown() override { Clean(); }
+  void TearDown() override {
+    Clean();
+    platform::DeleteRegistryKey(Root(kHkcu), u"Software\\NvxContract");  // goes once it is empty
+  }
 
   void Own(RegRoot root, const std::u16string& path) {
     owned_.push_back({root, path});

@@ -136,9 +136,8 @@ std::shared_ptr<RegKeyNode> AddSubkey(RegKeyNode& key, std::u16string_view name)
 
 void RemoveSubkey(RegKeyNode& key) {
   key.deleted = true;
-  if (!key.parent) return;
-  std::erase_if(key.parent->subkeys, [&](const auto& sub) { return sub.get() == &key; });
-  key.parent = nullptr;
+  RegKeyNode* parent = std::exchange(key.parent, nullptr);  // before the parent lets go of it
+  if (parent) std::erase_if(parent->subkeys, [&](const auto& sub) { return sub.get() == &key; });
 }
 
 std::pair<std::u16string, RegValue>* FindValue(RegKeyNode& key, std::u16string_view name) {
