@@ -26,6 +26,10 @@ int Length(const WChar* s, int given) {
 }
 }  // namespace
 
+namespace sim::detail {
+char16_t UpperCase(char16_t c) { return Upper(c); }
+}  // namespace sim::detail
+
 namespace platform {
 int CompareStringUser(uint32_t flags, const WChar* a, int aLen, const WChar* b, int bLen) {
   if (sim::detail::Fails("CompareStringW")) return 0;
