@@ -106,8 +106,8 @@ uint32_t ResolvePlain(std::u16string_view path, Path& out, bool wildcards) {
     if (!p.empty()) parts.push_back(p);
   }
   if (s.plainPathLimit != 0) {
-    size_t length = 3;
-    for (const auto& p : parts) length += p.size() + 1;
+    size_t length = parts.empty() ? 3 : 2;  // "C:\" alone, or "C:" and "\name" per part
+    for (const auto& p : parts) length += 1 + p.size();
     if (length >= s.plainPathLimit) return win::kErrorPathNotFound;
   }
   for (size_t i = 0; i < parts.size(); ++i)

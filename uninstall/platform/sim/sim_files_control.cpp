@@ -12,7 +12,15 @@ namespace sim {
 namespace {
 using fs::Node;
 
+// Helpers reach any path: the length limit of plain calls is the API's, not theirs.
+struct NoPlainPathLimit {
+  uint32_t saved = fs::state().plainPathLimit;
+  NoPlainPathLimit() { fs::state().plainPathLimit = 0; }
+  ~NoPlainPathLimit() { fs::state().plainPathLimit = saved; }
+};
+
 std::shared_ptr<Node> Existing(std::u16string_view path) {
+  NoPlainPathLimit unlimited;
   std::u16string text(path);
   fs::Place place;
   return fs::LocateExisting(text.c_str(), place) == 0 ? place.node : nullptr;
@@ -46,6 +54,7 @@ std::shared_ptr<Node> MakeFolders(const fs::Path& path, size_t keep) {
 }
 
 bool Resolve(std::u16string_view path, fs::Path& out) {
+  NoPlainPathLimit unlimited;
   std::u16string text(path);
   return fs::Resolve(text.c_str(), out) == 0;
 }
@@ -101,6 +110,7 @@ bool MakeFile(std::u16string_view path, std::string_view content, uint32_t attri
 }
 
 bool RemovePath(std::u16string_view path) {
+  NoPlainPathLimit unlimited;
   std::u16string text(path);
   fs::Place place;
   if (fs::LocateExisting(text.c_str(), place) != 0 || !place.parent) return false;
