@@ -16,5 +16,6 @@ void SetTestEnvironmentVariable(const WChar* name, const WChar* value) {
 std::u16string ScratchBase() {
   wchar_t path[MAX_PATH + 1];
   DWORD length = ::GetTempPathW(MAX_PATH + 1, path);
-  return length == 0 || length > MAX_PATH ? u"C:\\" : std::u16string(reinterpret_cast<char16_t*>(path), length);
+  if (length == 0 || length > MAX_PATH) return u"C:\\";
+  return std::u16string(reinterpret_cast<char16_t*>(path), length);
 }

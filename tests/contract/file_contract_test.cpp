@@ -228,9 +228,9 @@ TEST_F(FileContract, TheRunningProgramCanBeReadButNotDeleted) {
   EXPECT_EQ(platform::LastError(), win::kErrorAccessDenied);
   File in;
   EXPECT_TRUE(in.Open(exe, 0));
-  void* handle = platform::OpenFileHandle(exe, win::kGenericRead | win::kGenericWrite,
-                                          win::kFileShareRead | win::kFileShareWrite,
-                                          win::kOpenExisting, 0);
+  void* handle =
+      platform::OpenFileHandle(exe, win::kGenericRead | win::kGenericWrite,
+                               win::kFileShareRead | win::kFileShareWrite, win::kOpenExisting, 0);
   EXPECT_EQ(handle, platform::kInvalidHandle);
   EXPECT_EQ(platform::LastError(), win::kErrorSharingViolation);
 }
@@ -242,10 +242,10 @@ TEST_F(FileContract, MakeDirAnswersDoneErrorOrBadPath) {
     MakeDirResult result;
   } cases[] = {
       {u"new", kMakeDirDone},
-      {u"new", kMakeDirError},           // it exists now
-      {u"taken", kMakeDirError},         // a file holds the name
+      {u"new", kMakeDirError},               // it exists now
+      {u"taken", kMakeDirError},             // a file holds the name
       {u"missing\\child", kMakeDirBadPath},  // one level only
-      {u"dotted.", kMakeDirDone},        // through the long form, dot kept
+      {u"dotted.", kMakeDirDone},            // through the long form, dot kept
       {u"new\\child", kMakeDirDone},
   };
   for (const auto& c : cases) EXPECT_EQ(MakeDir(In(c.name).c_str()), c.result) << Utf8(c.name);
@@ -267,8 +267,9 @@ TEST_F(FileContract, FolderCallsReportTheirErrors) {
       {"create, parent missing",
        [](const std::u16string& p) { return platform::CreateFolder(p.c_str()); }, u"nope\\x",
        win::kErrorPathNotFound},
-      {"remove non-empty", [](const std::u16string& p) { return platform::RemoveFolder(p.c_str()); },
-       u"full", win::kErrorDirNotEmpty},
+      {"remove non-empty",
+       [](const std::u16string& p) { return platform::RemoveFolder(p.c_str()); }, u"full",
+       win::kErrorDirNotEmpty},
       {"remove a file", [](const std::u16string& p) { return platform::RemoveFolder(p.c_str()); },
        u"full\\f.txt", win::kErrorDirectory},
       {"remove missing", [](const std::u16string& p) { return platform::RemoveFolder(p.c_str()); },
@@ -304,7 +305,8 @@ TEST_F(FileContract, FindFileListsEntriesWithoutDots) {
     names.push_back(name);
     EXPECT_EQ(Text(data.Name), In(name));  // a full path, as the mask was one
     EXPECT_FALSE(data.Error);
-    EXPECT_EQ(data.ModTime, ((uint64_t(data.RawTimes.Write.high) << 32) | data.RawTimes.Write.low) * 100);
+    EXPECT_EQ(data.ModTime,
+              ((uint64_t(data.RawTimes.Write.high) << 32) | data.RawTimes.Write.low) * 100);
     EXPECT_NE(data.ModTime, 0u);
     if (name == u"sub") {
       EXPECT_TRUE(data.IsDir);
@@ -431,8 +433,8 @@ TEST_F(FileContract, PlainPathsAreNormalisedLongOnesTakenLiterally) {
     uint32_t error;
   } cases[] = {
       {slashed + u"/d/f.txt", 0},
-      {In(u"d.\\f.txt"), 0},          // one dot dropped from a folder name
-      {In(u"d\\f.txt. ."), 0},        // dots and spaces dropped from the last name
+      {In(u"d.\\f.txt"), 0},    // one dot dropped from a folder name
+      {In(u"d\\f.txt. ."), 0},  // dots and spaces dropped from the last name
       {In(u"d\\..\\d\\.\\f.txt"), 0},
       {In(u"d\\"), 0},
       {kLong + In(u"d\\f.txt"), 0},

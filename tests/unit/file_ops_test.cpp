@@ -22,11 +22,11 @@ TEST_F(FileOps, MakeDirCodes) {
   } cases[] = {
       {u"C:\\new", kMakeDirDone},
       {u"C:\\have", kMakeDirError},
-      {u"C:\\HAVE", kMakeDirError},          // names ignore case
-      {u"C:\\file.txt", kMakeDirError},      // taken by a file
+      {u"C:\\HAVE", kMakeDirError},      // names ignore case
+      {u"C:\\file.txt", kMakeDirError},  // taken by a file
       {u"C:\\missing\\child", kMakeDirBadPath},
       {u"C:\\file.txt\\child", kMakeDirBadPath},
-      {u"Q:\\x", kMakeDirBadPath},           // no such drive
+      {u"Q:\\x", kMakeDirBadPath},  // no such drive
       {u"", kMakeDirBadPath},
       {u"C:\\new\\dotted.", kMakeDirDone},
       {u"C:\\new\\dotted.", kMakeDirError},
@@ -68,7 +68,8 @@ TEST_F(FileOps, AttributesAndExistence) {
 TEST_F(FileOps, RemoveFileLeavesWhatItCannotDelete) {
   sim::MakeFile(u"C:\\ro.txt", "", win::kFileAttributeReadonly);
   sim::MakeFile(u"C:\\busy.txt");
-  sim::OpenElsewhere(u"C:\\busy.txt", win::kGenericRead, win::kFileShareRead | win::kFileShareWrite);
+  sim::OpenElsewhere(u"C:\\busy.txt", win::kGenericRead,
+                     win::kFileShareRead | win::kFileShareWrite);
   sim::MakeFile(u"C:\\free.txt");
   sim::OpenElsewhere(u"C:\\free.txt", win::kGenericRead,
                      win::kFileShareRead | win::kFileShareWrite | win::kFileShareDelete);
@@ -100,9 +101,9 @@ TEST_F(FileOps, FreeSpaceBelievesNoQuotaAboveTheVolume) {
     uint64_t expected;
   } cases[] = {
       {5ull << 30, 5ull << 30, 5ull << 30},
-      {1ull << 30, 5ull << 30, 1ull << 30},           // a quota below the volume's space
+      {1ull << 30, 5ull << 30, 1ull << 30},                // a quota below the volume's space
       {(5ull << 32) + 1, (5ull << 32), (5ull << 32) + 1},  // same high halves
-      {6ull << 32, 5ull << 32, 0},                   // more than the volume has free
+      {6ull << 32, 5ull << 32, 0},                         // more than the volume has free
   };
   for (const auto& c : cases) {
     sim::SetDiskSpace(u'D', c.freeToCaller, 1ull << 40, c.totalFree);

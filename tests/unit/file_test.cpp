@@ -23,7 +23,9 @@ class Files : public FreshProcess {
     sim::MakeFolder(kFolder);
   }
   static constexpr const char16_t* kFolder = u"C:\\data";
-  std::u16string In(std::u16string_view name) { return std::u16string(kFolder) + u"\\" + std::u16string(name); }
+  std::u16string In(std::u16string_view name) {
+    return std::u16string(kFolder) + u"\\" + std::u16string(name);
+  }
 };
 
 // A path of about `length` characters below C:\data, its folders made.

@@ -30,13 +30,20 @@ TEST_F(Paths, WhatCountsAsFullOrDriveOrWildcard) {
     const char16_t* path;
     bool drive, full, wildcards;
   } cases[] = {
-      {u"C:\\a", true, true, false},   {u"c:/a", true, true, false},
-      {u"C:a", true, false, false},    {u"C:", true, false, false},
-      {u"1:\\a", false, false, false}, {u"\\\\srv\\s", false, true, false},
-      {u"//srv/s", false, false, false}, {u"\\a", false, false, false},
-      {u"", false, false, false},      {u"a*b", false, false, true},
-      {u"\\\\?\\C:\\a?b", false, true, true}, {u"\\\\?\\C:\\ab", false, true, false},
-      {u"\\\\?\\", false, true, false}, {u"?\\x", false, false, true},
+      {u"C:\\a", true, true, false},
+      {u"c:/a", true, true, false},
+      {u"C:a", true, false, false},
+      {u"C:", true, false, false},
+      {u"1:\\a", false, false, false},
+      {u"\\\\srv\\s", false, true, false},
+      {u"//srv/s", false, false, false},
+      {u"\\a", false, false, false},
+      {u"", false, false, false},
+      {u"a*b", false, false, true},
+      {u"\\\\?\\C:\\a?b", false, true, true},
+      {u"\\\\?\\C:\\ab", false, true, false},
+      {u"\\\\?\\", false, true, false},
+      {u"?\\x", false, false, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsDriveLetter(c.path), c.drive) << Utf8(c.path);
@@ -53,9 +60,14 @@ TEST_F(Paths, PointToNameAndLastChar) {
     const char16_t* path;
     size_t name, last;
   } cases[] = {
-      {u"C:x", 2, 2},          {u"a/b\\c", 4, 4},   {u"abc", 0, 2},
-      {u"C:\\dir\\", 7, 6},    {u"", 0, 0},         {u"1:x", 2, 2},  // any first character
-      {u"\\\\srv\\share", 6, 10}, {u"x:", 2, 1},
+      {u"C:x", 2, 2},
+      {u"a/b\\c", 4, 4},
+      {u"abc", 0, 2},
+      {u"C:\\dir\\", 7, 6},
+      {u"", 0, 0},
+      {u"1:x", 2, 2},  // any first character
+      {u"\\\\srv\\share", 6, 10},
+      {u"x:", 2, 1},
   };
   for (const auto& c : cases) {
     WChar path[32];
@@ -71,10 +83,9 @@ TEST_F(Paths, AddTrailingSlashNeedsRoomForTheSlashAndTheTerminator) {
     size_t capacity;
     const char16_t* result;
   } cases[] = {
-      {u"abcd", 5, u"abcd"},   // n - 1 characters: unchanged
-      {u"abc", 5, u"abc\\"},   // n - 2 characters: gets its '\'
-      {u"C:\\", 10, u"C:\\"},  {u"C:/", 10, u"C:/\\"},
-      {u"", 10, u""},          {u"C:", 10, u"C:\\"},
+      {u"abcd", 5, u"abcd"},  // n - 1 characters: unchanged
+      {u"abc", 5, u"abc\\"},  // n - 2 characters: gets its '\'
+      {u"C:\\", 10, u"C:\\"}, {u"C:/", 10, u"C:/\\"}, {u"", 10, u""}, {u"C:", 10, u"C:\\"},
   };
   for (const auto& c : cases) {
     Buffer b(c.path);
@@ -89,9 +100,15 @@ TEST_F(Paths, RemoveNameKeepsTheSeparatorOfARoot) {
     const char16_t* path;
     const char16_t* result;
   } cases[] = {
-      {u"C:\\dir\\file.txt", u"C:\\dir"}, {u"C:\\file.txt", u"C:\\"}, {u"\\file", u"\\"},
-      {u"C:file", u"C:"},                {u"file", u""},             {u"C:\\dir\\", u"C:\\dir"},
-      {u"a\\b", u"a"},                   {u"C:/x/y", u"C:/x"},       {u"\\\\srv", u"\\"},
+      {u"C:\\dir\\file.txt", u"C:\\dir"},
+      {u"C:\\file.txt", u"C:\\"},
+      {u"\\file", u"\\"},
+      {u"C:file", u"C:"},
+      {u"file", u""},
+      {u"C:\\dir\\", u"C:\\dir"},
+      {u"a\\b", u"a"},
+      {u"C:/x/y", u"C:/x"},
+      {u"\\\\srv", u"\\"},
       {u"", u""},
   };
   for (const auto& c : cases) {
@@ -151,7 +168,7 @@ TEST_F(Paths, GetDirPartKeepsTheSeparator) {
     size_t capacity;
     const char16_t* result;
   } cases[] = {
-      {u"C:\\dir\\f.txt", 32, u"C:\\dir\\"}, {u"C:f.txt", 32, u"C:"}, {u"f.txt", 32, u""},
+      {u"C:\\dir\\f.txt", 32, u"C:\\dir\\"}, {u"C:f.txt", 32, u"C:"},     {u"f.txt", 32, u""},
       {u"C:\\dir\\f.txt", 4, u"C:\\"},       {u"C:\\dir\\f.txt", 1, u""},
   };
   for (const auto& c : cases) {
@@ -206,9 +223,9 @@ TEST_F(LongPaths, TheResultMustFitWithItsTerminator) {
     const char16_t* path;
     size_t fails, fits;  // the largest capacity that fails and the smallest that fits
   } cases[] = {
-      {u"C:\\a\\b", 10, 11},          // L = 6: needs L + 5
-      {u"\\\\srv\\s", 13, 14},       // L = 7: needs L + 7
-      {u"\\x", 8, 9},                // L = 2: needs L + 7
+      {u"C:\\a\\b", 10, 11},              // L = 6: needs L + 5
+      {u"\\\\srv\\s", 13, 14},            // L = 7: needs L + 7
+      {u"\\x", 8, 9},                     // L = 2: needs L + 7
       {u"sub\\f", 4 + 5 + 8, 4 + 5 + 9},  // L = 5, current folder "D:\work\" (8): L + C + 5
   };
   for (const auto& c : cases) {

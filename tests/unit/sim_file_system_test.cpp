@@ -59,12 +59,9 @@ TEST_F(SimFiles, AMissingDriveIsAnEmptyRootThatCannotBeFound) {
     const char16_t* path;
     uint32_t error;
   } cases[] = {
-      {u"Q:\\x", win::kErrorFileNotFound},
-      {u"Q:\\a\\x", win::kErrorPathNotFound},
-      {u"Q:\\", win::kErrorPathNotFound},
-      {u"\\\\?\\Q:\\x", win::kErrorFileNotFound},
-      {u"\\\\?\\C:", win::kErrorBadDevType},
-      {u"\\\\srv\\share\\x", win::kErrorPathNotFound},
+      {u"Q:\\x", win::kErrorFileNotFound},   {u"Q:\\a\\x", win::kErrorPathNotFound},
+      {u"Q:\\", win::kErrorPathNotFound},    {u"\\\\?\\Q:\\x", win::kErrorFileNotFound},
+      {u"\\\\?\\C:", win::kErrorBadDevType}, {u"\\\\srv\\share\\x", win::kErrorPathNotFound},
   };
   for (const auto& c : cases) EXPECT_EQ(AttributesError(c.path), c.error) << Utf8(c.path);
   EXPECT_FALSE(platform::CreateFolder(u"Q:\\x"));
@@ -86,9 +83,14 @@ TEST_F(SimFiles, ShareModesAgainstAnotherProcess) {
     uint32_t heldAccess, heldShare, access, share;
     bool allowed;
   } cases[] = {
-      {R, SR, R, SR, true},        {R, SR, R, SR | SW, true},   {R, SR, W, SR | SW, false},
-      {R, SR | SW, W, SR, true},   {W, SR, R, SR, false},       {W, SR, R, SR | SW, true},
-      {RW, 0, R, SR | SW | SD, false}, {R, SR | SW, RW, SR | SW, true},
+      {R, SR, R, SR, true},
+      {R, SR, R, SR | SW, true},
+      {R, SR, W, SR | SW, false},
+      {R, SR | SW, W, SR, true},
+      {W, SR, R, SR, false},
+      {W, SR, R, SR | SW, true},
+      {RW, 0, R, SR | SW | SD, false},
+      {R, SR | SW, RW, SR | SW, true},
       {R, SR, 0, 0, true},  // an open for attributes only is never refused
   };
   sim::MakeFile(u"C:\\f.txt", "f");
@@ -103,8 +105,10 @@ TEST_F(SimFiles, ShareModesAgainstAnotherProcess) {
 
 TEST_F(SimFiles, DispositionsAndAttributes) {
   sim::MakeFile(u"C:\\have.txt", "abc");
-  EXPECT_EQ(OpenError(u"C:\\have.txt", win::kGenericWrite, 0, win::kCreateNew), win::kErrorFileExists);
-  EXPECT_EQ(OpenError(u"C:\\have.txt", win::kGenericRead, 0, win::kOpenAlways), win::kErrorAlreadyExists);
+  EXPECT_EQ(OpenError(u"C:\\have.txt", win::kGenericWrite, 0, win::kCreateNew),
+            win::kErrorFileExists);
+  EXPECT_EQ(OpenError(u"C:\\have.txt", win::kGenericRead, 0, win::kOpenAlways),
+            win::kErrorAlreadyExists);
   EXPECT_EQ(OpenError(u"C:\\new.txt", win::kGenericWrite, 0, win::kOpenAlways), 0u);
   EXPECT_EQ(sim::PathAttributes(u"C:\\new.txt"), win::kFileAttributeArchive);
   EXPECT_EQ(OpenError(u"C:\\have.txt", win::kGenericRead, 0, win::kTruncateExisting),
@@ -145,8 +149,9 @@ TEST_F(SimFiles, WritesTakeFreeSpaceAndAFullDiskRefusesThem) {
 
 TEST_F(SimFiles, AFileDeletedUnderAnOpenThatAllowsItStaysReadable) {
   sim::MakeFile(u"C:\\f.txt", "still here");
-  void* h = platform::OpenFileHandle(u"C:\\f.txt", win::kGenericRead,
-                                     win::kFileShareRead | win::kFileShareDelete, win::kOpenExisting, 0);
+  void* h =
+      platform::OpenFileHandle(u"C:\\f.txt", win::kGenericRead,
+                               win::kFileShareRead | win::kFileShareDelete, win::kOpenExisting, 0);
   ASSERT_NE(h, platform::kInvalidHandle);
   ASSERT_TRUE(platform::RemoveFileAt(u"C:\\f.txt"));
   EXPECT_FALSE(sim::PathExists(u"C:\\f.txt"));
@@ -159,11 +164,13 @@ TEST_F(SimFiles, AFileDeletedUnderAnOpenThatAllowsItStaysReadable) {
 
 TEST_F(SimFiles, PointerMovesWithoutAHighHalfStayBelow4GiB) {
   void* h = platform::OpenFileHandle(u"C:\\f", win::kGenericWrite, 0, win::kCreateAlways, 0);
-  EXPECT_EQ(platform::MoveFilePointer(h, -1, nullptr, win::kFileBegin), win::kInvalidSetFilePointer);
+  EXPECT_EQ(platform::MoveFilePointer(h, -1, nullptr, win::kFileBegin),
+            win::kInvalidSetFilePointer);
   EXPECT_EQ(platform::LastError(), win::kErrorNegativeSeek);
   EXPECT_EQ(platform::MoveFilePointer(h, 0x7FFFFFFF, nullptr, win::kFileBegin), 0x7FFFFFFFu);
   EXPECT_EQ(platform::MoveFilePointer(h, 0x7FFFFFFF, nullptr, win::kFileCurrent), 0xFFFFFFFEu);
-  EXPECT_EQ(platform::MoveFilePointer(h, 2, nullptr, win::kFileCurrent), win::kInvalidSetFilePointer);
+  EXPECT_EQ(platform::MoveFilePointer(h, 2, nullptr, win::kFileCurrent),
+            win::kInvalidSetFilePointer);
   EXPECT_EQ(platform::LastError(), win::kErrorInvalidParameter);
   platform::CloseFileHandle(h);
 }

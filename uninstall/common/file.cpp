@@ -36,7 +36,7 @@ File::~File() {
 bool File::IsOpened() const { return !IsInvalid(Handle); }
 
 bool File::Open(const WChar* name, uint32_t mode) {
-  File::Close();
+  Close();
   NewFile = false;
   uint32_t share = win::kFileShareRead | ((mode & kFileOpenShareWrite) ? win::kFileShareWrite : 0);
   void* handle = CallWithLongForm(
@@ -54,7 +54,7 @@ bool File::Open(const WChar* name, uint32_t mode) {
 }
 
 bool File::Create(const WChar* name, uint32_t mode) {
-  File::Close();
+  Close();
   NewFile = true;
   CopyText(FileName, name, kPathCapacity);
   uint32_t share = (mode & kFileCreateShareRead) ? win::kFileShareRead : 0;

@@ -20,12 +20,13 @@ MakeDirResult MakeDir(const WChar* path) {
   bool made = !LosesLastCharInPlainCall(path) && platform::CreateFolder(path);
   if (!made) {
     if (FileExists(path)) return kMakeDirError;
-    made = CallWithLongForm(path, false, false, platform::CreateFolder, [](bool ok) { return !ok; });
+    made =
+        CallWithLongForm(path, false, false, platform::CreateFolder, [](bool ok) { return !ok; });
   }
   if (made) return kMakeDirDone;
   uint32_t error = platform::LastError();
   return error == win::kErrorFileNotFound || error == win::kErrorPathNotFound ? kMakeDirBadPath
-                                                                             : kMakeDirError;
+                                                                              : kMakeDirError;
 }
 
 uint64_t GetFreeSpace(const WChar* fileName) {

@@ -33,7 +33,7 @@ class FindFile {
   ~FindFile();
 
   void SetMask(const WChar* mask);  // a new search: one still open is closed first
-  bool Next(FindData& data);         // the next match; false at the end or on failure
+  bool Next(FindData& data);        // the next match; false at the end or on failure
   void Close();
 };
 

@@ -13,7 +13,8 @@ bool LosesLastCharInPlainCall(const WChar* name);
 // call(path) gives a result and failed(result) tells a failure. With tryPlain false only the
 // long form is tried, and `failure` is the answer when it cannot be built.
 template <typename Result, typename Call, typename Failed>
-Result CallWithLongForm(const WChar* name, bool tryPlain, Result failure, Call call, Failed failed) {
+Result CallWithLongForm(const WChar* name, bool tryPlain, Result failure, Call call,
+                        Failed failed) {
   Result result = failure;
   if (tryPlain) {
     result = call(name);

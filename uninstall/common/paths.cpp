@@ -24,7 +24,8 @@ bool IsDriveLetter(const WChar* path) {
 }
 
 bool IsFullPath(const WChar* path) {
-  return (path[0] == u'\\' && path[1] == u'\\') || (IsDriveLetter(path) && IsPathSeparator(path[2]));
+  return (path[0] == u'\\' && path[1] == u'\\') ||
+         (IsDriveLetter(path) && IsPathSeparator(path[2]));
 }
 
 bool HasWildcards(const WChar* path) {

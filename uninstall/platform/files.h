@@ -39,18 +39,18 @@ uint32_t MoveFilePointer(FileHandle file, int32_t low, int32_t* high, uint32_t m
 bool CloseFileHandle(FileHandle file);  // CloseHandle
 uint32_t FileTypeOf(FileHandle file);   // GetFileType
 
-bool RemoveFileAt(const WChar* name);                        // DeleteFileW
-uint32_t AttributesOf(const WChar* name);                    // GetFileAttributesW
+bool RemoveFileAt(const WChar* name);                           // DeleteFileW
+uint32_t AttributesOf(const WChar* name);                       // GetFileAttributesW
 bool ChangeAttributes(const WChar* name, uint32_t attributes);  // SetFileAttributesW
-bool CreateFolder(const WChar* path);                        // CreateDirectoryW, no security
-bool RemoveFolder(const WChar* path);                        // RemoveDirectoryW
+bool CreateFolder(const WChar* path);                           // CreateDirectoryW, no security
+bool RemoveFolder(const WChar* path);                           // RemoveDirectoryW
 // GetDiskFreeSpaceExW; a null folder means the current drive.
 bool DiskFreeSpace(const WChar* folder, uint64_t* freeToCaller, uint64_t* total,
                    uint64_t* totalFree);
 
 SearchHandle FindFirst(const WChar* mask, FoundFile& found);  // FindFirstFileW
-bool FindNext(SearchHandle search, FoundFile& found);          // FindNextFileW
-bool FindEnd(SearchHandle search);                             // FindClose
+bool FindNext(SearchHandle search, FoundFile& found);         // FindNextFileW
+bool FindEnd(SearchHandle search);                            // FindClose
 
 // GetCurrentDirectoryW: the length without terminator when it fits, else the size needed with
 // the terminator (dest untouched); 0 on failure.

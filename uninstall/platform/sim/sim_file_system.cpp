@@ -10,7 +10,6 @@
 
 namespace sim::fs {
 namespace {
-constexpr size_t kMaxComponent = 255;
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 bool IsLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
@@ -126,7 +125,7 @@ State& state() {
 bool Node::IsFolder() const { return (attributes & win::kFileAttributeDirectory) != 0; }
 
 std::shared_ptr<Node> Node::Child(std::u16string_view wanted) const {
-  if (wanted.size() > kMaxComponent) return nullptr;
+  if (wanted.size() > kMaxNameLength) return nullptr;
   for (const auto& c : children)
     if (SameName(c->name, wanted)) return c;
   return nullptr;
@@ -171,15 +170,15 @@ uint32_t Resolve(const char16_t* path, Path& out, bool wildcards) {
   out = Path{};
   std::u16string_view p = path ? std::u16string_view(path) : std::u16string_view();
   if (p.empty()) return win::kErrorPathNotFound;
-  if (p.size() >= 4 && p.substr(0, 4) == u"\\\\?\\") return ResolveLong(p.substr(4), out, wildcards);
+  if (p.size() >= 4 && p.substr(0, 4) == u"\\\\?\\")
+    return ResolveLong(p.substr(4), out, wildcards);
   return ResolvePlain(p, out, wildcards);
 }
 
 uint32_t Locate(const Path& path, Place& out) {
   out = Place{};
   auto drive = state().drives.find(path.drive);
-  std::shared_ptr<Node> folder =
-      drive == state().drives.end() ? nullptr : drive->second.root;
+  std::shared_ptr<Node> folder = drive == state().drives.end() ? nullptr : drive->second.root;
   if (path.parts.empty()) {
     out.node = folder;
     return 0;
@@ -193,8 +192,9 @@ uint32_t Locate(const Path& path, Place& out) {
   return 0;
 }
 
-uint32_t LocateExisting(const char16_t* name, Place& out) {
-  Path path;
+uint32_t LocateExisting(const char16_t* name, Place& out, Path* resolved) {
+  Path local;
+  Path& path = resolved ? *resolved : local;
   if (uint32_t e = Resolve(name, path)) return e;
   if (uint32_t e = Locate(path, out)) return e;
   if (!out.node) return path.parts.empty() ? win::kErrorPathNotFound : win::kErrorFileNotFound;
@@ -203,8 +203,8 @@ uint32_t LocateExisting(const char16_t* name, Place& out) {
 }
 
 uint32_t AccessBits(uint32_t desired) {
-  constexpr uint32_t kGenericAll = 0x10000000, kReadData = 0x1, kWriteData = 0x2,
-                     kAppendData = 0x4, kDeleteRight = 0x10000;
+  constexpr uint32_t kGenericAll = 0x10000000, kReadData = 0x1, kWriteData = 0x2, kAppendData = 0x4,
+                     kDeleteRight = 0x10000;
   uint32_t bits = 0;
   if (desired & (win::kGenericRead | kGenericAll | kReadData)) bits |= kRead;
   if (desired & (win::kGenericWrite | kGenericAll | kWriteData | kAppendData)) bits |= kWrite;

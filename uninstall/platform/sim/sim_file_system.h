@@ -12,6 +12,9 @@
 #include "platform/files.h"
 
 namespace sim::fs {
+// No component of a path can be longer.
+constexpr size_t kMaxNameLength = 255;
+
 // Data access of an open, reduced to what share modes compare (the FILE_SHARE_* bit positions).
 enum Access : uint32_t { kRead = 1, kWrite = 2, kDelete = 4 };
 
@@ -24,9 +27,9 @@ struct Node {
   uint32_t attributes = 0;  // as stored; FILE_ATTRIBUTE_DIRECTORY marks a folder
   std::vector<uint8_t> content;
   uint64_t created = 0, accessed = 0, written = 0;
-  uint32_t fileType = 1;               // FILE_TYPE_DISK
-  bool running = false;                // the image of a running program
-  std::vector<Opener> elsewhere;       // opens held by other processes
+  uint32_t fileType = 1;                        // FILE_TYPE_DISK
+  bool running = false;                         // the image of a running program
+  std::vector<Opener> elsewhere;                // opens held by other processes
   std::vector<std::shared_ptr<Node>> children;  // kept in search order
 
   bool IsFolder() const;
@@ -87,8 +90,9 @@ struct Place {
   std::shared_ptr<Node> parent, node;
 };
 uint32_t Locate(const Path& path, Place& out);
-// Locate, then require the entry: 0, ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND.
-uint32_t LocateExisting(const char16_t* path, Place& out);
+// Resolve and Locate, then require the entry: 0, ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND
+// (or the error of resolving). The resolved path goes to *resolved when asked for.
+uint32_t LocateExisting(const char16_t* path, Place& out, Path* resolved = nullptr);
 
 bool SameName(std::u16string_view a, std::u16string_view b);
 std::shared_ptr<Node> NewNode(std::u16string_view name, uint32_t attributes);

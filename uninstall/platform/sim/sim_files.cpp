@@ -10,7 +10,6 @@
 
 namespace sim::fs {
 namespace {
-constexpr size_t kMaxComponent = 255;
 constexpr uint32_t kAttributesOnCreate =
     win::kFileAttributeReadonly | win::kFileAttributeHidden | win::kFileAttributeSystem;
 
@@ -33,7 +32,8 @@ void* OpenNode(const char16_t* name, uint32_t access, uint32_t share, uint32_t d
   if (uint32_t e = Resolve(name, path)) return RefuseHandle(e);
   Place place;
   if (uint32_t e = Locate(path, place)) return RefuseHandle(e);
-  if (path.parts.empty()) return RefuseHandle(place.node ? win::kErrorAccessDenied : win::kErrorPathNotFound);
+  if (path.parts.empty())
+    return RefuseHandle(place.node ? win::kErrorAccessDenied : win::kErrorPathNotFound);
   std::shared_ptr<Node> node = place.node;
   uint32_t bits = AccessBits(access);
   uint32_t error = 0;
@@ -56,7 +56,7 @@ void* OpenNode(const char16_t* name, uint32_t access, uint32_t share, uint32_t d
     if (!place.parent) return RefuseHandle(win::kErrorFileNotFound);
     if (disposition == win::kOpenExisting || disposition == win::kTruncateExisting)
       return RefuseHandle(win::kErrorFileNotFound);
-    if (path.folderOnly || path.parts.back().size() > kMaxComponent)
+    if (path.folderOnly || path.parts.back().size() > kMaxNameLength)
       return RefuseHandle(win::kErrorFileNotFound);
     node = NewNode(path.parts.back(), (flags & kAttributesOnCreate) | win::kFileAttributeArchive);
     Insert(*place.parent, node);
@@ -68,7 +68,9 @@ void* OpenNode(const char16_t* name, uint32_t access, uint32_t share, uint32_t d
   return reinterpret_cast<void*>(id);
 }
 
-bool CloseOpenFile(void* handle) { return state().files.erase(reinterpret_cast<uintptr_t>(handle)) != 0; }
+bool CloseOpenFile(void* handle) {
+  return state().files.erase(reinterpret_cast<uintptr_t>(handle)) != 0;
+}
 }  // namespace sim::fs
 
 namespace platform {
@@ -118,7 +120,8 @@ uint32_t MoveFilePointer(FileHandle file, int32_t low, int32_t* high, uint32_t m
   if (sim::detail::Fails("SetFilePointer")) return win::kInvalidSetFilePointer;
   OpenFile* f = FindOpenFile(file);
   if (!f) return Refused(win::kErrorInvalidHandle, win::kInvalidSetFilePointer);
-  int64_t distance = high ? int64_t((uint64_t(uint32_t(*high)) << 32) | uint32_t(low)) : int64_t(low);
+  int64_t distance =
+      high ? int64_t((uint64_t(uint32_t(*high)) << 32) | uint32_t(low)) : int64_t(low);
   int64_t base = 0;
   switch (method) {
     case win::kFileBegin: base = 0; break;
@@ -154,9 +157,7 @@ bool RemoveFileAt(const WChar* name) {
   if (sim::detail::Fails("DeleteFileW")) return false;
   Path path;
   Place place;
-  uint32_t e = Resolve(name, path);
-  if (!e) e = LocateExisting(name, place);
-  if (e) return Refuse(e);
+  if (uint32_t e = LocateExisting(name, place, &path)) return Refuse(e);
   Node& node = *place.node;
   if (node.IsFolder() || (node.attributes & win::kFileAttributeReadonly) || node.running)
     return Refuse(win::kErrorAccessDenied);
@@ -194,7 +195,7 @@ bool CreateFolder(const WChar* name) {
   if (e) return Refuse(e);
   if (place.node) return Refuse(win::kErrorAlreadyExists);
   if (path.parts.empty()) return Refuse(win::kErrorPathNotFound);
-  if (!place.parent || path.parts.back().size() > kMaxComponent)
+  if (!place.parent || path.parts.back().size() > kMaxNameLength)
     return Refuse(win::kErrorFileNotFound);
   Insert(*place.parent, NewNode(path.parts.back(), win::kFileAttributeDirectory));
   return true;
@@ -222,9 +223,7 @@ bool DiskFreeSpace(const WChar* folder, uint64_t* freeToCaller, uint64_t* total,
   const WChar* name = folder ? folder : state().currentFolder.c_str();
   Path path;
   Place place;
-  uint32_t e = Resolve(name, path);
-  if (!e) e = LocateExisting(name, place);
-  if (e) return Refuse(e);
+  if (uint32_t e = LocateExisting(name, place, &path)) return Refuse(e);
   if (!place.node->IsFolder()) return Refuse(win::kErrorDirectory);
   const Drive& d = state().drives.at(path.drive);
   *freeToCaller = d.freeToCaller;
@@ -247,9 +246,7 @@ bool ChangeCurrentDirectory(const WChar* name) {
   if (sim::detail::Fails("SetCurrentDirectoryW")) return false;
   Path path;
   Place place;
-  uint32_t e = Resolve(name, path);
-  if (!e) e = LocateExisting(name, place);
-  if (e) return Refuse(e);
+  if (uint32_t e = LocateExisting(name, place, &path)) return Refuse(e);
   if (!place.node->IsFolder()) return Refuse(win::kErrorDirectory);
   std::u16string cwd{path.drive, u':'};
   for (const auto& p : path.parts) cwd += u"\\" + p;

@@ -81,7 +81,9 @@ void SetDiskSpace(char16_t letter, uint64_t freeToCaller, uint64_t total, uint64
 
 void SetPlainPathLimit(uint32_t characters) { fs::state().plainPathLimit = characters; }
 void SetFileTimeNow(uint64_t fileTime) { fs::state().now = fileTime; }
-void SetCurrentFolder(std::u16string_view path) { fs::state().currentFolder = std::u16string(path); }
+void SetCurrentFolder(std::u16string_view path) {
+  fs::state().currentFolder = std::u16string(path);
+}
 std::u16string CurrentFolder() { return fs::state().currentFolder; }
 
 bool MakeFolder(std::u16string_view path, uint32_t attributes) {

@@ -25,9 +25,18 @@ std::FILE* OpenCStream(const WChar* name, const WChar* mode) {
   bool plus = m.find(u'+') != std::u16string_view::npos;
   uint32_t access = 0, disposition = 0;
   switch (m.empty() ? u'\0' : m[0]) {
-    case u'r': access = win::kGenericRead | (plus ? win::kGenericWrite : 0); disposition = win::kOpenExisting; break;
-    case u'w': access = win::kGenericWrite | (plus ? win::kGenericRead : 0); disposition = win::kCreateAlways; break;
-    case u'a': access = win::kGenericWrite | (plus ? win::kGenericRead : 0); disposition = win::kOpenAlways; break;
+    case u'r':
+      access = win::kGenericRead | (plus ? win::kGenericWrite : 0);
+      disposition = win::kOpenExisting;
+      break;
+    case u'w':
+      access = win::kGenericWrite | (plus ? win::kGenericRead : 0);
+      disposition = win::kCreateAlways;
+      break;
+    case u'a':
+      access = win::kGenericWrite | (plus ? win::kGenericRead : 0);
+      disposition = win::kOpenAlways;
+      break;
     default: errno = EINVAL; return nullptr;
   }
   void* handle = OpenNode(name, access, win::kFileShareRead | win::kFileShareWrite, disposition, 0);
@@ -37,7 +46,8 @@ std::FILE* OpenCStream(const WChar* name, const WChar* mode) {
   }
   std::FILE* copy = std::tmpfile();
   const auto& content = FindOpenFile(handle)->node->content;
-  if (!copy || (!content.empty() && std::fwrite(content.data(), 1, content.size(), copy) != content.size())) {
+  if (!copy || (!content.empty() &&
+                std::fwrite(content.data(), 1, content.size(), copy) != content.size())) {
     if (copy) std::fclose(copy);
     CloseOpenFile(handle);
     errno = EIO;
