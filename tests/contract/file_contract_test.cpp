@@ -448,6 +448,8 @@ TEST_F(FileContract, PlainPathsAreNormalisedLongOnesTakenLiterally) {
       {In(u"d\\f.txt\\"), win::kErrorPathNotFound},
   };
   for (const auto& c : cases) EXPECT_EQ(AttributesError(c.path), c.error) << Utf8(c.path);
+  EXPECT_EQ(GetAttributes(In(u"nope").c_str()), win::kInvalidFileAttributes);
+  EXPECT_EQ(platform::LastError(), win::kErrorFileNotFound);  // the long form's answer alike
 }
 
 TEST_F(FileContract, RelativePathsFollowTheCurrentDirectory) {

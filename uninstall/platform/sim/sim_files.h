@@ -14,7 +14,11 @@
 //   processes; a running program can be read but not written, and deleting it is refused with
 //   ERROR_ACCESS_DENIED, as is deleting a read-only file;
 // - read-only is enforced as Windows does (Wine run as root lets a read-only file be opened for
-//   writing and overwritten; Windows and the simulation refuse with ERROR_ACCESS_DENIED);
+//   writing and overwritten; Windows and the simulation refuse with ERROR_ACCESS_DENIED), also
+//   on folders (Wine does not keep the bit there); CREATE_ALWAYS over a hidden or system file
+//   succeeds and keeps its attributes, as on Wine (Windows refuses unless they are asked for);
+// - a file without attributes reports FILE_ATTRIBUTE_NORMAL, as on Windows (Wine reports
+//   FILE_ATTRIBUTE_ARCHIVE for every file);
 // - byte-range locks are not modelled (Wine does not enforce them on reads either): a lock
 //   violation is made with FailCall("ReadFile", ERROR_LOCK_VIOLATION);
 // - a C stream from OpenCStream works on a private copy of the file, written back when the
