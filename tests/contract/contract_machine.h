@@ -4,10 +4,32 @@
 // (Windows 10 build 18362, 64-bit, ANSI code page 1252).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "platform/utf16.h"
 
 void PrepareContractMachine();
 void SetTestEnvironmentVariable(const WChar* name, const WChar* value);  // null value removes
+
+// Where scratch folders go, with a trailing backslash: the user's temporary folder on Windows,
+// the same "C:\users\root\Temp\" on the simulation.
+std::u16string ScratchBase();
+
+// A folder of the running test's own under ScratchBase(), empty when made and removed with all it
+// holds (read-only entries and paths past 260 characters too) when destroyed.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::u16string& Path() const { return path_; }
+  std::u16string operator/(std::u16string_view name) const;
+
+ private:
+  std::u16string path_;  // no trailing backslash
+};
 
 class Contract : public ::testing::Test {
  protected:

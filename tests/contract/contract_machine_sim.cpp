@@ -9,3 +9,5 @@ void SetTestEnvironmentVariable(const WChar* name, const WChar* value) {
   else
     sim::SetEnvironmentVariable(name, std::nullopt);
 }
+
+std::u16string ScratchBase() { return u"C:\\users\\root\\Temp\\"; }

@@ -12,3 +12,10 @@ void SetTestEnvironmentVariable(const WChar* name, const WChar* value) {
   ::SetEnvironmentVariableW(reinterpret_cast<const wchar_t*>(name),
                             reinterpret_cast<const wchar_t*>(value));
 }
+
+std::u16string ScratchBase() {
+  wchar_t path[MAX_PATH + 1];
+  DWORD length = ::GetTempPathW(MAX_PATH + 1, path);
+  if (length == 0 || length > MAX_PATH) return u"C:\\";
+  return std::u16string(reinterpret_cast<char16_t*>(path), length);
+}

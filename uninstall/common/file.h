@@ -15,7 +15,7 @@ class File {
  public:
   void* Handle;  // INVALID_HANDLE_VALUE when closed
   bool NewFile = false;
-  bool ReadFailed = false;
+  bool ReadFailed = false;  // a read error ended reading, until the next Open
   WChar FileName[kPathCapacity] = {};
 
   File();
@@ -23,12 +23,21 @@ class File {
   File& operator=(const File&) = delete;
   virtual ~File();  // a file made by Create and still open is closed and deleted
 
+  // Opening or creating while a file is open closes that one first.
   virtual bool Open(const WChar* name, uint32_t mode);
   virtual bool Close();
+  // Bytes read; 0 at the end of the file and after a read error.
   virtual uint32_t Read(void* buffer, uint32_t count);
   virtual void Seek(int64_t offset, SeekOrigin origin);
-  virtual int64_t Tell();
+  virtual int64_t Tell();  // -1 after a reported failure
   virtual bool IsOpened() const;
   bool Create(const WChar* name, uint32_t mode);
+  // The whole count or false; a failure is reported and nothing written is undone.
   bool Write(const void* bytes, uint32_t count);
+
+ private:
+  bool RawRead(void* buffer, uint32_t count, uint32_t& done);
+  // SetFilePointer, reporting a failure; the new position into *position when given.
+  bool MovePointer(int64_t offset, uint32_t method, int64_t* position = nullptr);
+  void ReportFileSizeLimit(uint32_t count);
 };

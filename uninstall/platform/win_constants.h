@@ -14,7 +14,10 @@ constexpr uint32_t kErrorSharingViolation = 32;
 constexpr uint32_t kErrorLockViolation = 33;
 constexpr uint32_t kErrorHandleDiskFull = 39;
 constexpr uint32_t kErrorFileExists = 80;
+constexpr uint32_t kErrorBadDevType = 66;
 constexpr uint32_t kErrorInvalidParameter = 87;
+constexpr uint32_t kErrorDiskFull = 112;
+constexpr uint32_t kErrorNegativeSeek = 131;
 constexpr uint32_t kErrorInsufficientBuffer = 122;
 constexpr uint32_t kErrorInvalidName = 123;
 constexpr uint32_t kErrorProcNotFound = 127;
@@ -25,6 +28,7 @@ constexpr uint32_t kErrorEnvVarNotFound = 203;
 constexpr uint32_t kErrorMoreData = 234;
 constexpr uint32_t kErrorNoMoreItems = 259;
 constexpr uint32_t kErrorKeyDeleted = 1018;
+constexpr uint32_t kErrorDirectory = 267;
 constexpr uint32_t kErrorResourceNameNotFound = 1814;
 
 constexpr uint32_t kPlatformWin32Nt = 2;
@@ -82,4 +86,36 @@ constexpr uint32_t kRegQword = 11;
 
 constexpr uint32_t kRegCreatedNewKey = 1;
 constexpr uint32_t kRegOpenedExistingKey = 2;
+// CreateFileW access, sharing, disposition and flags.
+constexpr uint32_t kGenericRead = 0x80000000;
+constexpr uint32_t kGenericWrite = 0x40000000;
+constexpr uint32_t kFileShareRead = 0x1;
+constexpr uint32_t kFileShareWrite = 0x2;
+constexpr uint32_t kFileShareDelete = 0x4;
+constexpr uint32_t kCreateNew = 1;
+constexpr uint32_t kCreateAlways = 2;
+constexpr uint32_t kOpenExisting = 3;
+constexpr uint32_t kOpenAlways = 4;
+constexpr uint32_t kTruncateExisting = 5;
+constexpr uint32_t kFileFlagSequentialScan = 0x08000000;
+
+// File attributes.
+constexpr uint32_t kFileAttributeReadonly = 0x1;
+constexpr uint32_t kFileAttributeHidden = 0x2;
+constexpr uint32_t kFileAttributeSystem = 0x4;
+constexpr uint32_t kFileAttributeDirectory = 0x10;
+constexpr uint32_t kFileAttributeArchive = 0x20;
+constexpr uint32_t kFileAttributeNormal = 0x80;
+constexpr uint32_t kFileAttributeReparsePoint = 0x400;
+constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
+
+// SetFilePointer methods and its failure value; GetFileType answers.
+constexpr uint32_t kFileBegin = 0;
+constexpr uint32_t kFileCurrent = 1;
+constexpr uint32_t kFileEnd = 2;
+constexpr uint32_t kInvalidSetFilePointer = 0xFFFFFFFF;
+constexpr uint32_t kFileTypeUnknown = 0;
+constexpr uint32_t kFileTypeDisk = 1;
+constexpr uint32_t kFileTypeChar = 2;
+constexpr uint32_t kFileTypePipe = 3;
 }  // namespace win

@@ -81,7 +81,9 @@ uint32_t Enter(const char* call);
 // Records the call, and when a fault is injected sets the last error and answers true.
 bool Fails(const char* call);
 uint32_t& LastErrorSlot();
-// Unicode's single-character upper case, as the user locale and the registry apply it.
+// Unicode's single-character upper case, as CharUpperW gives it, without recording a call.
 char16_t UpperCase(char16_t c);
+// Gives the simulated file system its default profile (part of Reset()).
+void ResetFiles();
 }  // namespace detail
 }  // namespace sim

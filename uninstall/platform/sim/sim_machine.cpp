@@ -34,7 +34,10 @@ bool SameNameNoCase(std::u16string_view a, std::u16string_view b) {
 
 Machine& machine() { return state().machine; }
 
-void Reset() { state() = State{}; }
+void Reset() {
+  state() = State{};
+  detail::ResetFiles();
+}
 
 void FailCall(std::string_view call, uint32_t error, int skip, int times) {
   state().faults.push_back({std::string(call), error, skip, times});

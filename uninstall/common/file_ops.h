@@ -1,0 +1,26 @@
+#pragma once
+// Deleting and testing files, making folders, free space, and C streams by wide name. Each call
+// that takes a path retries with the path's long form when the plain call fails. Nothing here
+// reports errors: the answers say what happened.
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/utf16.h"
+
+bool RemoveFile(const WChar* name);
+// The file's attributes, or INVALID_FILE_ATTRIBUTES.
+uint32_t GetAttributes(const WChar* name);
+bool FileExists(const WChar* name);  // files and folders alike
+
+enum MakeDirResult : int { kMakeDirDone = 0, kMakeDirError = 1, kMakeDirBadPath = 2 };
+// Makes one folder (not its missing parents). An existing folder is an error; a missing parent
+// is a bad path.
+MakeDirResult MakeDir(const WChar* path);
+
+// Bytes free to the caller on the drive of the file's folder (the current drive when the name
+// has no folder); 0 when unknown.
+uint64_t GetFreeSpace(const WChar* fileName);
+
+// A C stream others may read and write while it is open; close it with CloseStream.
+std::FILE* OpenStream(const WChar* name, const WChar* mode);
+int CloseStream(std::FILE* stream);
