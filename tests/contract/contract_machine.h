@@ -11,6 +11,8 @@
 
 void PrepareContractMachine();
 void SetTestEnvironmentVariable(const WChar* name, const WChar* value);  // null value removes
+// A language resource library with a few German strings (5101, 5106 to 5109), no "RTL" dialog.
+std::u16string TestLanguageLibraryPath();
 
 // Where scratch folders go, with a trailing backslash: the user's temporary folder on Windows,
 // the same "C:\users\root\Temp\" on the simulation.

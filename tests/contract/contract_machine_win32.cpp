@@ -19,3 +19,12 @@ std::u16string ScratchBase() {
   if (length == 0 || length > MAX_PATH) return u"C:\\";
   return std::u16string(reinterpret_cast<char16_t*>(path), length);
 }
+
+std::u16string TestLanguageLibraryPath() {
+  wchar_t path[MAX_PATH * 4];
+  DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  std::wstring folder(path, n);
+  folder = folder.substr(0, folder.find_last_of(L"\\/"));
+  folder += L"\\lang\\de\\nvxlng.dll";
+  return std::u16string(folder.begin(), folder.end());
+}

@@ -1,13 +1,58 @@
 #include "app/entry.h"
 
 #include "app/command_line.h"
+#include "app/modes.h"
+#include "app/process_resources.h"
+#include "app/process_state.h"
 #include "app/run_state.h"
+#include "app/system_libraries.h"
+#include "common/error_handler.h"
+#include "lang/language_sources.h"
 #include "lang/string_lookup.h"
+#include "platform/gdi.h"
+#include "platform/process.h"
+#include "platform/win_constants.h"
+
+namespace {
+constexpr int kBoldFontHeight = -12;
+
+void LoadAppIcon() {
+  const auto& r = Resources();
+  auto& process = Process();
+  process.AppIcon = platform::LoadIconResource(r.ResourceInstance, u"NVXICON");
+  if (!process.AppIcon && r.ResourceInstance != r.ExeInstance)
+    process.AppIcon = platform::LoadIconResource(r.ExeInstance, u"NVXICON");
+}
+}  // namespace
 
 int RunEntry(platform::ModuleHandle exeInstance) {
-  Resources().ExeInstance = exeInstance;
-  Resources().ResourceInstance = exeInstance;
+  HardenDllSearchPath(true);
+  LoadResourceLibrary(exeInstance, nullptr);
+  InitLanguage(u"uninstall.lng");
+  platform::OleStart();
+  platform::ModuleHandle richEdit = LoadSystemLibrary(u"riched20.dll");
+  LoadAppIcon();
+  Process().BoldFont =
+      platform::CreateFontOf(ScaleByDpi(kBoldFontHeight), win::kFwBold, u"MS Shell Dlg");
+
   bool setupRequested = false, uninstallRequested = false;
   ParseRunMode(setupRequested, uninstallRequested);
+  if (setupRequested) RunSetupMode();
+  if (uninstallRequested) RunUninstall();
+
+  if (richEdit) platform::UnloadModule(richEdit);
+  platform::OleStop();
+  if (Process().BoldFont) platform::DeleteGdiObject(Process().BoldFont);
   return CurrentRun().ExitCode;
+}
+
+int RunProcess(platform::ModuleHandle exeInstance, int (*entry)(platform::ModuleHandle)) {
+  int status;
+  try {
+    status = entry(exeInstance);
+  } catch (NVX_EXIT code) {
+    status = int(code);
+  }
+  ReleaseProcessObjects();
+  return status;
 }

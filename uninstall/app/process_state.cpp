@@ -1,9 +1,11 @@
 #include "app/process_state.h"
 
+#include "app/process_resources.h"
 #include "app/run_state.h"
 #include "common/error_handler.h"
 #include "common/system_version.h"
 #include "lang/language_file.h"
+#include "lang/language_sources.h"
 #include "lang/string_lookup.h"
 #include "settings/registry_access.h"
 
@@ -14,4 +16,7 @@ void ResetProcessState() {
   Language().Clear();
   ResetStringLookup();
   ResetRegistryAccess();
+  ResetProcessResources();
 }
+
+void ReleaseProcessObjects() { FreeResourceLibrary(); }

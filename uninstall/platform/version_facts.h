@@ -9,9 +9,10 @@ struct OsVersion {
   uint32_t minor = 0;
   uint32_t build = 0;
   uint32_t platformId = 0;
+  uint32_t servicePackMajor = 0;
 };
 
-// GetVersionExW into an OSVERSIONINFOW. On failure v is left as it was and false returned.
+// GetVersionExW into an OSVERSIONINFOEXW. On failure v is left as it was and false returned.
 bool QueryOsVersion(OsVersion& v);
 
 enum class Wow64Answer {

@@ -20,6 +20,7 @@ constexpr uint32_t kErrorDiskFull = 112;
 constexpr uint32_t kErrorNegativeSeek = 131;
 constexpr uint32_t kErrorInsufficientBuffer = 122;
 constexpr uint32_t kErrorInvalidName = 123;
+constexpr uint32_t kErrorModNotFound = 126;
 constexpr uint32_t kErrorProcNotFound = 127;
 constexpr uint32_t kErrorDirNotEmpty = 145;
 constexpr uint32_t kErrorBadPathname = 161;
@@ -118,4 +119,6 @@ constexpr uint32_t kFileTypeUnknown = 0;
 constexpr uint32_t kFileTypeDisk = 1;
 constexpr uint32_t kFileTypeChar = 2;
 constexpr uint32_t kFileTypePipe = 3;
+constexpr uint32_t kRtDialog = 5;
+constexpr int kFwBold = 700;
 }  // namespace win

@@ -14,7 +14,7 @@ namespace sim {
 inline void* const kExeModule = reinterpret_cast<void*>(0x400000);
 
 struct OsFacts {
-  uint32_t major = 10, minor = 0, build = 18362, platformId = 2;
+  uint32_t major = 10, minor = 0, build = 18362, platformId = 2, servicePackMajor = 0;
   bool hasIsWow64Process = true;
   bool wow64 = true;
   // "Name" of each Win32_OperatingSystem object; nullopt stands for a value that is not a string.
@@ -23,10 +23,25 @@ struct OsFacts {
 };
 
 // A loaded module: the executable or a library, with the resources the system reads from it.
+struct Resource {
+  uint32_t type;  // RT_ICON group 14, RT_DIALOG 5, ...
+  std::u16string name;
+};
+
 struct Module {
   void* handle = nullptr;
   std::u16string path;
   std::vector<std::pair<uint32_t, std::u16string>> strings;  // the string table
+  std::vector<Resource> resources;                           // named resources
+  bool asData = false;                                       // loaded as a data file
+  int references = 1;
+};
+
+struct Font {
+  void* handle;
+  int height, weight;
+  std::u16string face;
+  bool deleted = false;
 };
 
 // A message box that was shown, and the answer the script gave.
@@ -51,15 +66,31 @@ struct Machine {
   std::u16string commandLine = u"\"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"";
   std::vector<EnvironmentVariable> environment;  // names compare without case
   std::vector<uint32_t> sleeps;                  // every Sleep, in milliseconds; nothing waits
-  std::vector<Module> modules{{kExeModule, u"C:\\Program Files (x86)\\Norvex\\uninstall.exe", {}}};
+  std::vector<Module> modules{{kExeModule, u"C:\\Program Files (x86)\\Norvex\\uninstall.exe", {}, {}}};
   std::vector<ShownMessageBox> messageBoxes;
   std::vector<int> messageBoxAnswers;  // answers in order; IDOK (1) once they run out
   bool administrator = true;  // false: HKLM, and so HKCR, refuse writes with ERROR_ACCESS_DENIED
   std::shared_ptr<RegistryState> registry;  // laid out on first use, after os.wow64
+
+  // Libraries that can be loaded, by full path (names compare without case); LoadLibrary copies
+  // one into `modules` under a new handle.
+  std::vector<Module> libraryFiles{{nullptr, u"C:\\windows\\system32\\riched20.dll", {}, {}},
+                                   {nullptr, u"C:\\windows\\system32\\hhctrl.ocx", {}, {}}};
+  std::u16string systemFolder = u"C:\\windows\\system32";  // what a 32-bit process is told
+  bool hasSetDllDirectory = true;
+  std::vector<std::u16string> dllDirectoryCalls;  // "(null)" for a null argument
+
+  int screenDpi = 96;  // 0: no screen device context
+  std::vector<Font> fonts;
+  bool oleStarted = false;
+  bool layoutRightToLeft = false;
 };
 
 Machine& machine();
 Module* FindModule(void* handle);
+// The icon resource, the string table and a library file in one call, for test set-up.
+void AddLibraryFile(std::u16string path, std::vector<std::pair<uint32_t, std::u16string>> strings,
+                    std::vector<Resource> resources = {});
 
 // A fresh machine and a fresh record: no faults, no calls.
 void Reset();

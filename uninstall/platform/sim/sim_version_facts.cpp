@@ -6,7 +6,7 @@ namespace platform {
 bool QueryOsVersion(OsVersion& v) {
   if (sim::detail::Fails("GetVersionExW")) return false;
   const auto& os = sim::machine().os;
-  v = {os.major, os.minor, os.build, os.platformId};
+  v = {os.major, os.minor, os.build, os.platformId, os.servicePackMajor};
   return true;
 }
 

@@ -31,6 +31,9 @@ WChar UpperCaseChar(WChar c) {
 uint32_t ReadEnvironmentVariable(const WChar* name, WChar* dest, uint32_t capacity) {
   return ::GetEnvironmentVariableW(Wide(name), Wide(dest), capacity);
 }
+uint32_t ExpandEnvironmentText(const WChar* src, WChar* dest, uint32_t capacity) {
+  return ::ExpandEnvironmentStringsW(Wide(src), Wide(dest), capacity);
+}
 const WChar* ProcessCommandLine() { return Sys(::GetCommandLineW()); }
 
 void SleepFor(uint32_t milliseconds) { ::Sleep(milliseconds); }

@@ -13,6 +13,33 @@ int LoadStringFrom(ModuleHandle module, uint32_t id, WChar* dest, int capacity) 
   return ::LoadStringW(static_cast<HINSTANCE>(module), id, Wide(dest), capacity);
 }
 
+ModuleHandle LoadLibraryAt(const WChar* path) { return ::LoadLibraryW(Wide(path)); }
+
+ModuleHandle LoadLibraryAsData(const WChar* path) {
+  return ::LoadLibraryExW(Wide(path), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+}
+
+bool UnloadModule(ModuleHandle module) { return ::FreeLibrary(static_cast<HMODULE>(module)) != FALSE; }
+
+bool HasResource(ModuleHandle module, const WChar* name, uint32_t type) {
+  return ::FindResourceW(static_cast<HMODULE>(module), Wide(name), MAKEINTRESOURCEW(type)) != nullptr;
+}
+
+uint32_t SystemFolder(WChar* dest, uint32_t capacity) {
+  return ::GetSystemDirectoryW(Wide(dest), capacity);
+}
+
+bool SetDllDirectoryIfPresent(const WChar* folder) {
+  using SetDllDirectoryFn = BOOL(WINAPI*)(LPCWSTR);
+  HMODULE kernel = ::GetModuleHandleW(L"kernel32");
+  auto fn = kernel ? reinterpret_cast<SetDllDirectoryFn>(
+                         reinterpret_cast<void*>(::GetProcAddress(kernel, "SetDllDirectoryW")))
+                   : nullptr;
+  if (!fn) return false;
+  fn(Wide(folder));
+  return true;
+}
+
 int ShowMessageBox(WindowHandle owner, const WChar* text, const WChar* caption, uint32_t flags) {
   return ::MessageBoxW(static_cast<HWND>(owner), Wide(text), Wide(caption), flags);
 }

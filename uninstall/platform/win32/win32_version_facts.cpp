@@ -7,13 +7,14 @@
 
 namespace platform {
 bool QueryOsVersion(OsVersion& v) {
-  OSVERSIONINFOW info{};
+  OSVERSIONINFOEXW info{};
   info.dwOSVersionInfoSize = sizeof(info);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  if (!::GetVersionExW(&info)) return false;
+  if (!::GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&info))) return false;
 #pragma GCC diagnostic pop
-  v = {info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber, info.dwPlatformId};
+  v = {info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber, info.dwPlatformId,
+       info.wServicePackMajor};
   return true;
 }
 

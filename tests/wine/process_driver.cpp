@@ -1,0 +1,114 @@
+#include "wine/process_driver.h"
+
+#include <shellapi.h>
+
+#include <vector>
+
+std::wstring BuildFolder() {
+  wchar_t path[MAX_PATH * 4];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  std::wstring s(path, n);
+  s = s.substr(0, s.find_last_of(L"\\/"));  // tests folder
+  return s.substr(0, s.find_last_of(L"\\/"));
+}
+
+std::wstring MakeInstallFolder(const wchar_t* name) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = std::wstring(temp) + name;
+  RemoveTree(folder);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  CopyInto(BuildFolder() + L"\\uninstall.exe", folder);
+  return folder;
+}
+
+bool CopyInto(const std::wstring& from, const std::wstring& folder, const wchar_t* name) {
+  std::wstring target = folder + L"\\" + (name ? std::wstring(name) : from.substr(from.find_last_of(L"\\/") + 1));
+  return CopyFileW(from.c_str(), target.c_str(), FALSE) != FALSE;
+}
+
+void RemoveTree(const std::wstring& folder) {
+  std::vector<wchar_t> from(folder.begin(), folder.end());
+  from.push_back(0);
+  from.push_back(0);
+  SHFILEOPSTRUCTW op{};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.data();
+  op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+  SHFileOperationW(&op);
+}
+
+StartedProcess Start(const std::wstring& exe, const std::wstring& arguments) {
+  std::wstring command = L"\"" + exe + L"\" " + arguments;
+  std::vector<wchar_t> buffer(command.begin(), command.end());
+  buffer.push_back(0);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  StartedProcess p;
+  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    CloseHandle(pi.hThread);
+    p.process = pi.hProcess;
+    p.id = pi.dwProcessId;
+  }
+  return p;
+}
+
+int WaitForExit(StartedProcess& p, DWORD milliseconds) {
+  if (!p.process) return -1;
+  if (WaitForSingleObject(p.process, milliseconds) != WAIT_OBJECT_0) {
+    TerminateProcess(p.process, 99);
+    CloseHandle(p.process);
+    p.process = nullptr;
+    return -1;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(p.process, &code);
+  CloseHandle(p.process);
+  p.process = nullptr;
+  return int(code);
+}
+
+namespace {
+struct Search {
+  DWORD processId;
+  const wchar_t* caption;
+  HWND found;
+};
+
+BOOL CALLBACK Visit(HWND window, LPARAM param) {
+  auto* s = reinterpret_cast<Search*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != s->processId || !IsWindowVisible(window)) return TRUE;
+  if (s->caption && WindowText(window) != s->caption) return TRUE;
+  s->found = window;
+  return FALSE;
+}
+}  // namespace
+
+HWND WaitForWindow(DWORD processId, const wchar_t* caption, DWORD milliseconds) {
+  for (DWORD waited = 0; waited < milliseconds; waited += 50) {
+    Search s{processId, caption, nullptr};
+    EnumWindows(Visit, reinterpret_cast<LPARAM>(&s));
+    if (s.found) return s.found;
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[4096];
+  int n = GetWindowTextW(window, text, 4096);
+  return std::wstring(text, n > 0 ? n : 0);
+}
+
+std::wstring MessageBoxText(HWND box) {
+  // The text of a message box is its static control with id 0xFFFF.
+  HWND text = GetDlgItem(box, 0xFFFF);
+  return text ? WindowText(text) : std::wstring();
+}
+
+void PressButton(HWND dialog, int id) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
