@@ -2,9 +2,10 @@
 // Helpers for readable assertions on UTF-16 text.
 #include <string>
 
+#include "platform/sim/utf8_text.h"
 #include "platform/utf16.h"
 
-std::string Utf8(std::u16string_view s);
+using sim::Utf8;
 
 inline std::u16string Text(const WChar* s) { return s ? std::u16string(s) : std::u16string(); }
 
