@@ -8,6 +8,9 @@
 #include "platform/environment.h"
 #include "platform/gdi.h"
 #include "platform/modules.h"
+#include "platform/shell_folders.h"
+#include "common/file_ops.h"
+#include "support/text.h"
 #include "platform/win_constants.h"
 
 using ModuleContract = Contract;
@@ -57,4 +60,29 @@ TEST_F(ModuleContract, ExpandingEnvironmentReferences) {
   EXPECT_EQ(std::u16string(out), u"D:\\Lang\\x;%NVX_UNSET%;50%");
   EXPECT_EQ(platform::ExpandEnvironmentText(u"%NVX_FOLDER%", out, 4), 8u);
   SetTestEnvironmentVariable(u"NVX_FOLDER", nullptr);
+}
+
+TEST_F(ModuleContract, ShellFoldersOfTheUser) {
+  struct Case {
+    int csidl;
+    const char16_t* tail;
+  } cases[] = {
+      {platform::kCsidlAppData, u"\\AppData\\Roaming"},
+      {platform::kCsidlDesktopDirectory, u"\\Desktop"},
+      {platform::kCsidlCommonDesktopDirectory, u"\\Public\\Desktop"},
+      {platform::kCsidlPrograms, u"\\Start Menu\\Programs"},
+      {platform::kCsidlCommonPrograms, u"ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
+      {platform::kCsidlCommonStartMenu, u"ProgramData\\Microsoft\\Windows\\Start Menu"},
+  };
+  for (const auto& c : cases) {
+    WChar a[platform::kShellPathCapacity], b[platform::kShellPathCapacity];
+    ASSERT_TRUE(platform::GetFolderPath(c.csidl, a)) << c.csidl;
+    ASSERT_TRUE(platform::GetSpecialFolderPath(c.csidl, b)) << c.csidl;
+    std::u16string path(a), tail(c.tail);
+    EXPECT_EQ(path, std::u16string(b));
+    ASSERT_GE(path.size(), tail.size());
+    EXPECT_EQ(CompareNoCase(path.substr(path.size() - tail.size()).c_str(), tail.c_str()), 0)
+        << Utf8(path);
+    EXPECT_TRUE(FileExists(a)) << Utf8(path);
+  }
 }

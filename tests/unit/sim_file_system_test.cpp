@@ -190,7 +190,7 @@ TEST_F(SimFiles, HelpersSeeNamesAsSpelt) {
   sim::MakeFile(u"C:\\Dir\\MiXed.Txt", "m");
   EXPECT_EQ(sim::SpeltName(u"c:\\dir\\mixed.txt"), u"MiXed.Txt");
   EXPECT_EQ(sim::FolderNames(u"C:\\"),
-            (std::vector<std::u16string>{u"Dir", u"Program Files (x86)", u"users", u"windows"}));
+            (std::vector<std::u16string>{u"Dir", u"Program Files (x86)", u"ProgramData", u"users", u"windows"}));
   EXPECT_TRUE(sim::RemovePath(u"C:\\DIR"));
   EXPECT_FALSE(sim::PathExists(u"C:\\Dir\\MiXed.Txt"));
   EXPECT_TRUE(sim::CallLog().empty());

@@ -80,6 +80,18 @@ struct Machine {
   bool hasSetDllDirectory = true;
   std::vector<std::u16string> dllDirectoryCalls;  // "(null)" for a null argument
 
+  // Shell folders by CSIDL, as a Wine prefix of the user "root" has them; a folder that does not
+  // exist in the file system is not reported.
+  std::vector<std::pair<int, std::u16string>> shellFolders{
+      {0x02, u"C:\\users\\root\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"},
+      {0x0B, u"C:\\users\\root\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"},
+      {0x10, u"C:\\users\\root\\Desktop"},
+      {0x16, u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu"},
+      {0x17, u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
+      {0x19, u"C:\\users\\Public\\Desktop"},
+      {0x1A, u"C:\\users\\root\\AppData\\Roaming"},
+  };
+
   int screenDpi = 96;  // 0: no screen device context
   std::vector<Font> fonts;
   bool oleStarted = false;
@@ -88,6 +100,8 @@ struct Machine {
 
 Machine& machine();
 Module* FindModule(void* handle);
+// Makes the folders of machine().shellFolders in the file system (part of Reset()).
+void MakeShellFolders();
 // The icon resource, the string table and a library file in one call, for test set-up.
 void AddLibraryFile(std::u16string path, std::vector<std::pair<uint32_t, std::u16string>> strings,
                     std::vector<Resource> resources = {});

@@ -37,6 +37,7 @@ Machine& machine() { return state().machine; }
 void Reset() {
   state() = State{};
   detail::ResetFiles();
+  MakeShellFolders();
 }
 
 void FailCall(std::string_view call, uint32_t error, int skip, int times) {
