@@ -266,7 +266,8 @@ TEST_F(LanguageText, ClearEmptiesTheStore) {
   EXPECT_EQ(ValueOf(store, "s:A"), u"<none>");
   EXPECT_FALSE(store.IsRightToLeft());
   EXPECT_EQ(store.Entries.Count, 0u);
-  EXPECT_EQ(store.Storage.Blocks.Count, 0u);
+  EXPECT_EQ(store.KeyStorage.Blocks.Count, 0u);
+  EXPECT_EQ(store.ValueStorage.Blocks.Count, 0u);
 }
 
 // Arbitrary text must parse without reading or writing out of bounds (run it under the

@@ -9,6 +9,7 @@
 #include "common/exe_path.h"
 #include "common/file.h"
 #include "common/strings.h"
+#include "lang/index_sort.h"
 #include "lang/language_file_reader.h"
 #include "lang/string_key_table.h"
 
@@ -54,7 +55,8 @@ void LanguageFile::ReleaseEntries() {
   Entries.Release();
   EntryHashIndex.Release();
   EntryKeyIndex.Release();
-  PoolRelease(Storage);
+  PoolRelease(KeyStorage);
+  PoolRelease(ValueStorage);
 }
 
 void LanguageFile::Load(const WChar* path) {
@@ -84,12 +86,19 @@ void LanguageFile::IndexKeyTable() {
 }
 
 void LanguageFile::IndexEntries() {
-  FillPositions(EntryHashIndex, Entries.Count);
-  std::sort(EntryHashIndex.Data, EntryHashIndex.Data + EntryHashIndex.Count,
-            [&](uint32_t a, uint32_t b) { return Entries[a].hash < Entries[b].hash; });
-  FillPositions(EntryKeyIndex, Entries.Count);
-  std::sort(EntryKeyIndex.Data, EntryKeyIndex.Data + EntryKeyIndex.Count,
-            [&](uint32_t a, uint32_t b) { return KeyLess(Entries[a].key, Entries[b].key); });
+  const uint32_t count = Entries.Count;
+  // Sorting (hash, position) pairs directly keeps the entries out of the comparisons.
+  Array<uint64_t> byHash(count);
+  for (uint32_t i = 0; i < count; ++i) byHash[i] = uint64_t(Entries[i].hash) << 32 | i;
+  SortHashes(byHash);
+  EntryHashIndex.Resize(count);
+  for (uint32_t i = 0; i < count; ++i) EntryHashIndex[i] = uint32_t(byHash[i]);
+
+  Array<KeyPosition> byKey(count);
+  for (uint32_t i = 0; i < count; ++i) byKey[i] = KeyPosition{Entries[i].key, i};
+  SortKeys(byKey);
+  EntryKeyIndex.Resize(count);
+  for (uint32_t i = 0; i < count; ++i) EntryKeyIndex[i] = byKey[i].position;
 }
 
 uint32_t LanguageFile::FindKeyHash(const char* key) const {
@@ -104,9 +113,9 @@ uint32_t LanguageFile::FindKeyHash(const char* key) const {
 
 void LanguageFile::AddEntry(uint32_t hash, const char* key, const WChar* value, size_t length) {
   size_t keyBytes = std::strlen(key) + 1;
-  auto* keyCopy = static_cast<char*>(PoolAllocate(Storage, keyBytes));
+  auto* keyCopy = static_cast<char*>(PoolAllocate(KeyStorage, keyBytes));
   std::memcpy(keyCopy, key, keyBytes);
-  auto* valueCopy = static_cast<WChar*>(PoolAllocate(Storage, (length + 1) * sizeof(WChar)));
+  auto* valueCopy = static_cast<WChar*>(PoolAllocate(ValueStorage, (length + 1) * sizeof(WChar)));
   std::memcpy(valueCopy, value, length * sizeof(WChar));
   valueCopy[length] = 0;
   Entries.AddItems(1);

@@ -53,7 +53,9 @@ class LanguageFile {
   Array<uint32_t> EntryHashIndex;
   Array<uint32_t> EntryKeyIndex;
   bool RightToLeft = false;
-  EntryPool Storage;  // owns every entry's key and value
+  // Own every entry's key and value; the keys apart, close together for sorting.
+  EntryPool KeyStorage;
+  EntryPool ValueStorage;
 };
 
 LanguageFile& Language();

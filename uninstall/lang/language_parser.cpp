@@ -122,6 +122,8 @@ class Parser {
     p = SkipBlanks(p + length + 1);
     size_t count = 0;
     for (;;) {
+      // Plain characters in a tight loop; line ends (all at or below CR) and escapes below.
+      while (count < kLanguageValueChars && *p > u'\r' && *p != u'\\') value_[count++] = *p++;
       WChar c = *p;
       if (EndsLine(c)) break;
       ++p;
