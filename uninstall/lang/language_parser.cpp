@@ -1,5 +1,6 @@
 // The language file text, parsed in one pass: section lines switch the key prefix or the reading
 // direction, key lines give entries, everything else is skipped.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -122,8 +123,13 @@ class Parser {
     p = SkipBlanks(p + length + 1);
     size_t count = 0;
     for (;;) {
-      // Plain characters in a tight loop; line ends (all at or below CR) and escapes below.
-      while (count < kLanguageValueChars && *p > u'\r' && *p != u'\\') value_[count++] = *p++;
+      // A run of plain characters is copied at once; line ends (all at or below CR) and escapes
+      // are taken one by one below.
+      const WChar* run = p;
+      while (*p > u'\r' && *p != u'\\') ++p;
+      size_t take = std::min(size_t(p - run), kLanguageValueChars - count);
+      std::memcpy(value_ + count, run, take * sizeof(WChar));
+      count += take;
       WChar c = *p;
       if (EndsLine(c)) break;
       ++p;
