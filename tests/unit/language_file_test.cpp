@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lang/string_key_table.h"
+#include "lang/string_lookup.h"
 #include "platform/sim/sim.h"
 #include "support/fresh_process.h"
 #include "support/text.h"
@@ -292,4 +293,12 @@ TEST_F(LanguageText, ArbitraryTextKeepsToTheLimits) {
       EXPECT_LE(std::strcmp(store.Entries[store.EntryKeyIndex[i - 1]].key,
                             store.Entries[store.EntryKeyIndex[i]].key), 0);
   }
+}
+
+TEST_F(LanguageText, StringLookupPrefersTheLanguageFile) {
+  sim::machine().modules[0].strings = {{5101, u"Built-in title"}, {5102, u"Built-in help"}};
+  Resources().ExeInstance = Resources().ResourceInstance = sim::kExeModule;
+  ASSERT_TRUE(Language().LoadText((kMarkerLine + u"IDS_UNINSTTITLE \"File title\"").c_str()));
+  EXPECT_EQ(Text(GetString(5101)), u"File title");
+  EXPECT_EQ(Text(GetString(5102)), u"Built-in help");
 }
