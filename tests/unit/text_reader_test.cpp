@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/sim/sim.h"
+#include "platform/sim/sim_files.h"
+#include "platform/win_constants.h"
 #include "support/fresh_process.h"
 #include "support/memory_file.h"
 #include "support/text.h"
@@ -111,4 +113,44 @@ TEST_F(TextReader, AReadErrorEndsReadingWithWhatCame) {
   EXPECT_EQ(lines[0], u"kept");  // the list is appended to
   EXPECT_EQ(lines[1].size(), 4092u);
   EXPECT_EQ(lines[2], u"fir");
+}
+
+TEST_F(TextReader, ReadTextFileReadsTheWholeFile) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i) + "\n";
+  sim::MakeFile(u"C:\\data\\list.txt", text);
+  StringList list;
+  list.AddString(u"before");
+  EXPECT_TRUE(ReadTextFile(u"C:\\data\\list.txt", list));
+  auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 3001u);
+  EXPECT_EQ(lines[0], u"before");
+  EXPECT_EQ(lines[3000], u"line 2999");
+  EXPECT_EQ(sim::CountCalls("ReadFile"), text.size() / 4096 + 2);  // the last one gives 0
+  EXPECT_EQ(sim::OpenFileHandles(), 0u);
+}
+
+TEST_F(TextReader, ReadTextFileOutcomes) {
+  sim::MakeFile(u"C:\\data\\empty.txt", "");
+  StringList list;
+  EXPECT_TRUE(ReadTextFile(u"C:\\data\\empty.txt", list));
+  EXPECT_EQ(list.StringCount, 0u);
+  EXPECT_FALSE(ReadTextFile(u"C:\\data\\missing.txt", list));
+  EXPECT_EQ(list.StringCount, 0u);
+  EXPECT_TRUE(SentMessages().empty());
+
+  // Reading shares only reading: a file another program writes cannot be opened.
+  sim::MakeFile(u"C:\\data\\busy.txt", "x");
+  sim::OpenElsewhere(u"C:\\data\\busy.txt", win::kGenericWrite, win::kFileShareRead | win::kFileShareWrite);
+  EXPECT_FALSE(ReadTextFile(u"C:\\data\\busy.txt", list));
+}
+
+TEST_F(TextReader, ReadTextFileKeepsWhatCameBeforeAReadError) {
+  sim::MakeFile(u"C:\\data\\list.txt", std::string(4092, ';') + "\nfirst\nsecond\n" + std::string(5000, 'x'));
+  sim::FailCall("ReadFile", win::kErrorAccessDenied, 1, -1);
+  StringList list;
+  EXPECT_TRUE(ReadTextFile(u"C:\\data\\list.txt", list));
+  auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], u"fir");
 }

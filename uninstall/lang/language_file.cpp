@@ -8,6 +8,7 @@
 
 #include "common/exe_path.h"
 #include "common/file.h"
+#include "common/paths.h"
 #include "common/strings.h"
 #include "lang/index_sort.h"
 #include "lang/language_file_reader.h"
@@ -35,10 +36,7 @@ void ResolvePath(const WChar* path, WChar* out) {
       return;
     }
   GetExePath(out, kPathCapacity);
-  size_t name = 0;
-  for (size_t i = 0; out[i]; ++i)
-    if (out[i] == u'\\' || out[i] == u'/' || (i == 1 && out[i] == u':')) name = i + 1;
-  CopyText(out + name, path, kPathCapacity - name);
+  ReplaceName(out, path, kPathCapacity);
 }
 }  // namespace
 
