@@ -70,7 +70,9 @@ TEST_F(Entry, ALanguageFileBesideTheExecutableChangesTheWarning) {
   DWORD written = 0;
   WriteFile(file, text.data(), DWORD(text.size() * sizeof(wchar_t)), &written, nullptr);
   CloseHandle(file);
+  // The file wins over the translated library, which still gives the texts the file lacks.
+  ASSERT_TRUE(CopyInto(BuildFolder() + L"\\tests\\lang\\de\\nvxlng.dll", folder));
   auto [caption, shown] = Warning(L"D\x00E9sinstaller \"Norvex\"");
   EXPECT_EQ(caption, L"D\x00E9sinstaller \"Norvex\"");
-  EXPECT_EQ(shown.find(L"Norvex a \x00E9t\x00E9 d\x00E9sinstall\x00E9.\n"), 0u);
+  EXPECT_EQ(shown.find(L"Norvex a \x00E9t\x00E9 d\x00E9sinstall\x00E9.\nDie Datei "), 0u);
 }
