@@ -122,3 +122,10 @@ constexpr uint32_t kFileTypePipe = 3;
 constexpr uint32_t kRtDialog = 5;
 constexpr int kFwBold = 700;
 }  // namespace win
+
+namespace win {
+// SHChangeNotify events and flags.
+constexpr uint32_t kShcneAssocChanged = 0x08000000;
+constexpr uint32_t kShcnfIdList = 0x0;
+constexpr uint32_t kShcnfFlush = 0x1000;
+}  // namespace win
