@@ -3,12 +3,19 @@
 #include "integration/associations.h"
 #include "integration/shell_extension.h"
 #include "integration/shortcuts.h"
+#include "lang/string_lookup.h"
 #include "platform/sim/sim_files.h"
 #include "settings/registry_access.h"
 
 std::u16string Software32(std::u16string_view key) {
   std::u16string prefix = sim::machine().os.wow64 ? u"HKLM\\Software\\Wow6432Node\\" : u"HKLM\\Software\\";
   return prefix + std::u16string(key);
+}
+
+void IntegrationMachine::SetUp() {
+  FreshProcess::SetUp();
+  Resources().ExeInstance = Resources().ResourceInstance = sim::kExeModule;
+  PlaceProductFiles();
 }
 
 void PlaceProductFiles() {

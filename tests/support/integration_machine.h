@@ -7,6 +7,7 @@
 
 #include "integration/integration_options.h"
 #include "platform/sim/sim_registry.h"
+#include "support/fresh_process.h"
 
 // Where the simulated tool runs from.
 inline const std::u16string kInstallFolder = u"C:\\Program Files (x86)\\Norvex";
@@ -30,6 +31,14 @@ void PlantWindowsClasses();
 // `shellNew` is given, its ShellNew key holds that value ("NullFile" = "", or "FileName").
 void PlantExtension(std::u16string_view extension, std::u16string_view progId,
                     std::optional<std::pair<std::u16string, std::u16string>> shellNew = std::nullopt);
+
+// A fresh process whose texts come from the executable's string table, with the product's
+// files beside the tool. The registry is laid out on first use: a test may still change
+// sim::machine().os before it touches the registry.
+class IntegrationMachine : public FreshProcess {
+ protected:
+  void SetUp() override;
+};
 
 // The options the settings dialog offers on a fresh machine.
 IntegrationOptions DefaultOptions();

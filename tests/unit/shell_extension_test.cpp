@@ -9,7 +9,6 @@
 #include "platform/sim/sim_registry.h"
 #include "platform/win_constants.h"
 #include "settings/registry_access.h"
-#include "support/fresh_process.h"
 #include "support/integration_machine.h"
 #include "support/text.h"
 
@@ -26,13 +25,8 @@ std::vector<std::u16string> ContextMenuKeys(const std::u16string& clsid, const s
           Classes(u"lnkfile\\shellex\\ContextMenuHandlers\\" + name)};
 }
 
-class ShellExtension : public FreshProcess {
+class ShellExtension : public IntegrationMachine {
  protected:
-  void SetUp() override {
-    FreshProcess::SetUp();
-    PlaceProductFiles();
-  }
-
   // The keys every registration writes for one server, whatever the system.
   void ExpectHandlers(const std::u16string& clsid, const std::u16string& name) {
     for (const char16_t* progId : {u"Norvex", u"Norvex.ZIP", u"exefile"}) {
