@@ -15,6 +15,7 @@ std::u16string Software32(std::u16string_view key) {
 void IntegrationMachine::SetUp() {
   FreshProcess::SetUp();
   Resources().ExeInstance = Resources().ResourceInstance = sim::kExeModule;
+  sim::machine().oleStarted = true;  // as the entry leaves it before any dialog
   PlaceProductFiles();
 }
 

@@ -32,8 +32,8 @@ void PlantWindowsClasses();
 void PlantExtension(std::u16string_view extension, std::u16string_view progId,
                     std::optional<std::pair<std::u16string, std::u16string>> shellNew = std::nullopt);
 
-// A fresh process whose texts come from the executable's string table, with the product's
-// files beside the tool. The registry is laid out on first use: a test may still change
+// A fresh process whose texts come from the executable's string table, with OLE started and the
+// product's files beside the tool. The registry is laid out on first use: a test may still change
 // sim::machine().os before it touches the registry.
 class IntegrationMachine : public FreshProcess {
  protected:
