@@ -10,7 +10,6 @@
 #include "common/system_version.h"
 #include "lang/string_ids.h"
 #include "lang/string_lookup.h"
-#include "platform/shell_files.h"
 #include "platform/files.h"
 #include "platform/shell_folders.h"
 #include "platform/shell_links.h"
@@ -148,20 +147,6 @@ bool WriteShellLink(bool loadExisting, const WChar* target, const WChar* linkFil
   platform::ReleasePersistFile(file);
   platform::ReleaseShellLink(link);
   return saved;
-}
-
-void RemoveFolderTree(const WChar* path) {
-  uint32_t attributes = platform::AttributesOf(path);
-  if (attributes == win::kInvalidFileAttributes || !(attributes & win::kFileAttributeDirectory) ||
-      (attributes & win::kFileAttributeReparsePoint))
-    return;
-  // A path cut short could name another folder: such a path is left alone.
-  WChar list[kPathCapacity + 1];
-  size_t length = TextLength(path);
-  if (length >= kPathCapacity) return;
-  CopyText(list, path, kPathCapacity);
-  list[length + 1] = 0;
-  platform::ShellDelete(list, win::kFofSilent | win::kFofNoConfirmation);
 }
 
 void CreateShortcuts(const IntegrationOptions& options, WChar* groupPathOut, size_t capacity, const WChar* icon) {

@@ -1,7 +1,9 @@
 // The shell's deletion of files and folder trees, over the simulated file system. Confirmations
 // and the recycle bin are not modelled: everything named is deleted for good, read-only entries
-// too. As on Windows since Vista, a junction or another reparse point met in a tree is removed
-// as a link: the deletion does not go through it.
+// in a tree too. The deletion stops at the first entry it cannot delete (in use, or the current
+// folder), keeping what it deleted before. A junction or another reparse point is removed as a
+// link, as Windows does since Vista: the deletion never goes through it. (Wine 8 cannot make
+// junctions; it follows the Unix symbolic links of its prefix, which appear as reparse points.)
 #include <string>
 #include <vector>
 
@@ -47,6 +49,10 @@ uint32_t DeleteEntry(Node& parent, const std::shared_ptr<Node>& node, char16_t d
 }  // namespace sim::fs
 
 namespace platform {
+namespace {
+constexpr int kDeInvalidFiles = 0x7C;  // a folder on the way to a named path is missing
+}  // namespace
+
 int ShellDelete(const WChar* from, uint32_t flags) {
   (void)flags;  // no questions are asked in the simulation, and nothing is kept for undo
   if (uint32_t e = sim::detail::Enter("SHFileOperationW")) return int(e);
@@ -55,8 +61,12 @@ int ShellDelete(const WChar* from, uint32_t flags) {
   for (const auto& name : names) {
     sim::fs::Path path;
     sim::fs::Place place;
-    if (uint32_t e = sim::fs::LocateExisting(name.c_str(), place, &path)) return int(e);
+    if (uint32_t e = sim::fs::LocateExisting(name.c_str(), place, &path))
+      return e == win::kErrorPathNotFound ? kDeInvalidFiles : int(e);
     if (!place.parent) return int(win::kErrorAccessDenied);  // a drive's root
+    // A read-only file named in the list is refused (in a tree it is deleted all the same).
+    if (!place.node->IsFolder() && (place.node->attributes & win::kFileAttributeReadonly))
+      return int(win::kErrorAccessDenied);
     if (uint32_t e = sim::fs::DeleteEntry(*place.parent, place.node, path.drive)) return int(e);
   }
   return 0;
