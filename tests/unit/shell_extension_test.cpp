@@ -45,7 +45,9 @@ class ShellExtension : public IntegrationMachine {
     auto keys = ContextMenuKeys(clsid, name);
     for (size_t i = 0; i < keys.size(); ++i) {
       EXPECT_EQ(sim::RegistryKeyExists(keys[i]), present) << Utf8(keys[i]);
-      if (present) EXPECT_EQ(sim::GetRegistryString(keys[i], u""), i < 2 ? u"" : clsid) << Utf8(keys[i]);
+      if (present) {
+        EXPECT_EQ(sim::GetRegistryString(keys[i], u""), i < 2 ? u"" : clsid) << Utf8(keys[i]);
+      }
     }
   }
 
