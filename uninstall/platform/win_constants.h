@@ -138,3 +138,10 @@ constexpr uint32_t kStgmReadWrite = 0x2;
 constexpr uint32_t kFofSilent = 0x4;
 constexpr uint32_t kFofNoConfirmation = 0x10;
 }  // namespace win
+
+namespace win {
+// SHChangeNotify events and flags.
+constexpr uint32_t kShcneAssocChanged = 0x08000000;
+constexpr uint32_t kShcnfIdList = 0x0;
+constexpr uint32_t kShcnfFlush = 0x1000;
+}  // namespace win

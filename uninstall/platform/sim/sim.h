@@ -52,6 +52,12 @@ struct ShownMessageBox {
   int answer;
 };
 
+// A change the shell was told about through SHChangeNotify (both items are always null).
+struct ShellNotification {
+  uint32_t event, flags;
+  friend bool operator==(const ShellNotification&, const ShellNotification&) = default;
+};
+
 struct EnvironmentVariable {
   std::u16string name, value;
 };
@@ -98,6 +104,7 @@ struct Machine {
   std::vector<Font> fonts;
   bool oleStarted = false;
   bool layoutRightToLeft = false;
+  std::vector<ShellNotification> shellNotifications;
 };
 
 Machine& machine();
