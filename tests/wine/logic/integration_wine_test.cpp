@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <ole2.h>
+#include <shlobj.h>
 
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "lang/string_lookup.h"
 #include "platform/modules.h"
 #include "settings/registry_access.h"
+#include "support/shell_link_file.h"
 
 namespace {
 // RRF_SUBKEY_WOW6432KEY and RRF_SUBKEY_WOW6464KEY, which the headers offer only to newer targets.
@@ -145,7 +147,7 @@ class IntegrationOnWine : public ::testing::Test {
     Resources().ExeInstance = Resources().ResourceInstance = platform::ExecutableModule();
     folder = ExeFolder();
     archiver = folder + L"\\Norvex.exe";
-    for (const wchar_t* name : {L"Norvex.exe", L"nvxext.dll", L"nvxext64.dll"}) {
+    for (const wchar_t* name : {L"Norvex.exe", L"nvxext.dll", L"nvxext64.dll", L"Nvx.txt"}) {
       std::wstring path = folder + L"\\" + name;
       if (MakeFile(path, "MZ")) made.push_back(path);
     }
@@ -264,6 +266,21 @@ TEST_F(IntegrationOnWine, SetupWithTheDefaultsAndBackWithAnAllFalseRecord) {
   std::wstring group = groupPath;
   EXPECT_FALSE(group.empty());
   EXPECT_TRUE(FileThere(group + L"\\Norvex.lnk")) << Narrow(group);
+  // The shortcuts load back with what was written into them.
+  wchar_t desktop[MAX_PATH];
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop)));
+  std::u16string description(GetString(5115));
+  for (const wchar_t* item : {L"\\Norvex.lnk", L"\\Norvex help file.lnk"}) {
+    std::wstring link = group + item;
+    auto read = ReadShellLinkFile(std::u16string(link.begin(), link.end()));
+    ASSERT_TRUE(read.has_value()) << Narrow(link);
+    EXPECT_EQ(read->description, description) << Narrow(link);
+    EXPECT_EQ(std::wstring(read->workingFolder.begin(), read->workingFolder.end()), desktop);
+  }
+  auto main = ReadShellLinkFile(std::u16string(group.begin(), group.end()) + u"\\Norvex.lnk");
+  ASSERT_TRUE(main.has_value());
+  EXPECT_EQ(CompareStringOrdinal(reinterpret_cast<const wchar_t*>(main->target.c_str()), -1, archiver.c_str(), -1, TRUE),
+            CSTR_EQUAL);
 
   // An all-false record gives every extension back and removes the shell extension.
   ASSERT_TRUE(Setup(IntegrationOptions{}));
