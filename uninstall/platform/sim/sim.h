@@ -57,6 +57,9 @@ struct EnvironmentVariable {
 };
 
 struct RegistryState;  // the simulated registry: platform/sim/sim_registry.h
+namespace desktop {
+struct State;  // windows and dialogs: platform/sim/sim_desktop.h
+}
 
 // The simulated machine. Reset() gives the profile of the Wine test machine: Windows 10 build
 // 18362, 64-bit, code page 1252, an exe started as "C:\Program Files (x86)\Norvex\uninstall.exe".
@@ -71,6 +74,7 @@ struct Machine {
   std::vector<int> messageBoxAnswers;  // answers in order; IDOK (1) once they run out
   bool administrator = true;  // false: HKLM, and so HKCR, refuse writes with ERROR_ACCESS_DENIED
   std::shared_ptr<RegistryState> registry;  // laid out on first use, after os.wow64
+  std::shared_ptr<desktop::State> desktop;  // made on first use
 
   // Libraries that can be loaded, by full path (names compare without case); LoadLibrary copies
   // one into `modules` under a new handle.

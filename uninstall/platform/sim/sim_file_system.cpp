@@ -128,6 +128,9 @@ std::shared_ptr<Node> Node::Child(std::u16string_view wanted) const {
   if (wanted.size() > kMaxNameLength) return nullptr;
   for (const auto& c : children)
     if (SameName(c->name, wanted)) return c;
+  if (wanted.find(u'~') != std::u16string_view::npos)
+    for (const auto& c : children)
+      if (!IsShortName(c->name) && SameName(ShortNameOf(*this, *c), wanted)) return c;
   return nullptr;
 }
 

@@ -31,6 +31,7 @@ struct Node {
   bool running = false;                         // the image of a running program
   std::vector<Opener> elsewhere;                // opens held by other processes
   std::vector<std::shared_ptr<Node>> children;  // kept in search order
+  mutable std::u16string shortName;             // the 8.3 alias, given when first asked for
 
   bool IsFolder() const;
   std::shared_ptr<Node> Child(std::u16string_view name) const;
@@ -95,6 +96,11 @@ uint32_t Locate(const Path& path, Place& out);
 uint32_t LocateExisting(const char16_t* path, Place& out, Path* resolved = nullptr);
 
 bool SameName(std::u16string_view a, std::u16string_view b);
+// A name that is already an 8.3 name needs no alias.
+bool IsShortName(std::u16string_view name);
+// The 8.3 name of an entry of a folder: its own name when that is one, else an alias like
+// "UNINST~1.EXE", unique in the folder and kept from its first use.
+std::u16string ShortNameOf(const Node& folder, const Node& child);
 std::shared_ptr<Node> NewNode(std::u16string_view name, uint32_t attributes);
 void Insert(Node& folder, std::shared_ptr<Node> child);  // keeps search order
 void Detach(Node& folder, const Node& child);
