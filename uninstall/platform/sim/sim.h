@@ -57,6 +57,7 @@ struct EnvironmentVariable {
 };
 
 struct RegistryState;  // the simulated registry: platform/sim/sim_registry.h
+struct ShellLinkObjects;  // COM objects of the shell link: platform/sim/sim_shell_links.h
 namespace desktop {
 struct State;  // windows and dialogs: platform/sim/sim_desktop.h
 }
@@ -74,6 +75,7 @@ struct Machine {
   std::vector<int> messageBoxAnswers;  // answers in order; IDOK (1) once they run out
   bool administrator = true;  // false: HKLM, and so HKCR, refuse writes with ERROR_ACCESS_DENIED
   std::shared_ptr<RegistryState> registry;  // laid out on first use, after os.wow64
+  std::shared_ptr<ShellLinkObjects> shellLinks;  // made on first use
   std::shared_ptr<desktop::State> desktop;  // made on first use
 
   // Libraries that can be loaded, by full path (names compare without case); LoadLibrary copies
