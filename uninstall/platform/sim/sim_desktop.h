@@ -48,9 +48,10 @@ struct DialogTemplate {
 // styles of windres. Definitions carry over from one script to the next. Anything else throws
 // std::runtime_error naming the script line.
 std::vector<DialogTemplate> ParseDialogScripts(const std::vector<std::string_view>& scripts);
-// Parses the scripts and makes their dialogs available to every module that lists them among
-// its resources (type 5, by name).
-void AddDialogScripts(const std::vector<std::string_view>& scripts);
+// Makes dialogs available to every module that lists them among its resources (type 5, by
+// name). The simulated screen knows "MS Shell Dlg" 8 only: other fonts throw.
+void AddDialogTemplates(const std::vector<DialogTemplate>& templates);
+void AddDialogScripts(const std::vector<std::string_view>& scripts);  // parsed, then added
 const DialogTemplate* FindDialogTemplate(std::u16string_view name);
 
 // A window: a dialog or one of its controls.

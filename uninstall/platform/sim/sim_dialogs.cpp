@@ -59,14 +59,15 @@ void DestroyWindow(void* handle) {
 }
 }  // namespace
 
-void AddDialogScripts(const std::vector<std::string_view>& scripts) {
-  for (auto& t : ParseDialogScripts(scripts)) {
+void AddDialogTemplates(const std::vector<DialogTemplate>& templates) {
+  for (const auto& t : templates) {
     if (t.pointSize != 8 || !(t.face == u"MS Shell Dlg" || t.face == u"MS Shell Dlg 2"))
       throw std::runtime_error("the simulated dialogs know \"MS Shell Dlg\" 8 only");
-    std::u16string key = Upper(t.name);
-    desktop::state().templates[key] = std::move(t);
+    desktop::state().templates[Upper(t.name)] = t;
   }
 }
+
+void AddDialogScripts(const std::vector<std::string_view>& scripts) { AddDialogTemplates(ParseDialogScripts(scripts)); }
 
 const DialogTemplate* FindDialogTemplate(std::u16string_view name) {
   auto& templates = desktop::state().templates;
