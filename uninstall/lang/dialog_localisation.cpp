@@ -61,6 +61,47 @@ bool GetDialogScale(const WChar* dialogName, int& sx, int& sy) {
   return sx > 0 && sy > 0 && !(sx == 100 && sy == 100);
 }
 
+namespace {
+struct Placement {
+  platform::WindowHandle control;
+  int32_t x, y, cx, cy;
+};
+
+// Where each control goes, scaled, in its dialog's client coordinates. Measured before the dialog
+// itself changes size: the offsets from the client area's left edge (from its right edge in a
+// mirrored dialog, whose client coordinates run from there) do not depend on how the system
+// moves the controls of a window that changes size.
+int PlanControls(platform::WindowHandle dialog, const platform::Rect& window, int64_t frameWidth,
+                 int64_t frameHeight, int sx, int sy, Placement* plan) {
+  bool mirrored = (uint32_t(platform::WindowLong(dialog, win::kGwlExStyle)) & win::kWsExLayoutRtl) != 0;
+  int32_t edge = platform::SystemMetric(win::kSmCyDlgFrame);
+  platform::WindowHandle first = platform::RelatedWindow(dialog, win::kGwChild);
+  platform::WindowHandle child = first;
+  int count = 0;
+  while (child && count < kMaxChildren) {
+    platform::Rect r;
+    platform::WindowRect(child, r);
+    int64_t left = mirrored ? int64_t(window.right) - frameWidth / 2 - r.right
+                            : int64_t(r.left) - frameWidth / 2 - window.left;
+    Placement& p = plan[count++];
+    p.control = child;
+    p.x = Scaled(left, sx);
+    p.y = Scaled(int64_t(r.top) - (frameHeight - edge) - window.top, sy);
+    p.cx = Scaled(int64_t(r.right) - r.left, sx);
+    p.cy = Scaled(int64_t(r.bottom) - r.top, sy);
+    if (IsDropDownCombo(child)) {
+      // The height asked of a drop-down combo box includes its list's.
+      platform::Rect dropped{};
+      platform::SendWindowMessage(child, win::kCbGetDroppedControlRect, 0, reinterpret_cast<intptr_t>(&dropped));
+      p.cy = Clamped(int64_t(p.cy) + Scaled(int64_t(dropped.bottom) - dropped.top, sy));
+    }
+    child = platform::RelatedWindow(child, win::kGwHwndNext);
+    if (child == first) break;
+  }
+  return count;
+}
+}  // namespace
+
 void LocaliseDialog(platform::WindowHandle dialog, const WChar* dialogName, bool keepFrame) {
   WChar widePrefix[kKeyCapacity];
   FormatString(widePrefix, kKeyCapacity, u"$%s:", dialogName);
@@ -78,8 +119,11 @@ void LocaliseDialog(platform::WindowHandle dialog, const WChar* dialogName, bool
   platform::Rect window, client;
   platform::WindowRect(dialog, window);
   platform::ClientRect(dialog, client);
-  int64_t width = int64_t(window.right) - window.left + 1, height = int64_t(window.bottom) - window.top + 1;
+  // Sizes are right minus left: a rectangle's right and bottom lie outside it.
+  int64_t width = int64_t(window.right) - window.left, height = int64_t(window.bottom) - window.top;
   int64_t frameWidth = width - client.right, frameHeight = height - client.bottom;
+  Placement plan[kMaxChildren];
+  int planned = scale ? PlanControls(dialog, window, frameWidth, frameHeight, sx, sy, plan) : 0;
 
   if (!keepFrame) {
     if (scale) {
@@ -91,35 +135,12 @@ void LocaliseDialog(platform::WindowHandle dialog, const WChar* dialogName, bool
       // A centred dialog stays centred on its old centre; any other keeps its top-left corner.
       if (!(uint32_t(platform::WindowLong(dialog, win::kGwlStyle)) & win::kDsCenter)) flags |= win::kSwpNoMove;
       platform::PlaceWindow(dialog, nullptr, x, y, newWidth, newHeight, flags);
-      platform::WindowRect(dialog, window);
     }
     if (GetDialogText(dialogName, u"CAPTION", text, kMessageCapacity)) platform::SetWindowTitle(dialog, text);
   }
-  if (!scale) return;
-
-  // Children are measured on the screen and placed in client coordinates; in a mirrored dialog
-  // those run from the right edge, so there the distance is taken from the right.
-  bool mirrored = (uint32_t(platform::WindowLong(dialog, win::kGwlExStyle)) & win::kWsExLayoutRtl) != 0;
-  int32_t edge = platform::SystemMetric(win::kSmCyDlgFrame);
-  platform::WindowHandle first = platform::RelatedWindow(dialog, win::kGwChild);
-  platform::WindowHandle child = first;
-  for (int count = 0; child && count < kMaxChildren; ++count) {
-    platform::Rect r;
-    platform::WindowRect(child, r);
-    int64_t left = mirrored ? int64_t(window.right) - frameWidth / 2 - r.right : int64_t(r.left) - frameWidth / 2 - window.left;
-    int32_t x = Scaled(left, sx);
-    int32_t y = Scaled(int64_t(r.top) - (frameHeight - edge) - window.top, sy);
-    int32_t cx = Scaled(int64_t(r.right) - r.left + 1, sx);
-    int32_t cy = Scaled(int64_t(r.bottom) - r.top + 1, sy);
-    if (IsDropDownCombo(child)) {
-      platform::Rect dropped{};
-      platform::SendWindowMessage(child, win::kCbGetDroppedControlRect, 0, reinterpret_cast<intptr_t>(&dropped));
-      cy = Clamped(int64_t(cy) + Scaled(int64_t(dropped.bottom) - dropped.top + 1, sy));
-    }
-    platform::PlaceWindow(child, nullptr, x, y, cx, cy, win::kSwpNoZOrder | win::kSwpNoOwnerZOrder);
-    child = platform::RelatedWindow(child, win::kGwHwndNext);
-    if (child == first) break;
-  }
+  for (int i = 0; i < planned; ++i)
+    platform::PlaceWindow(plan[i].control, nullptr, plan[i].x, plan[i].y, plan[i].cx, plan[i].cy,
+                          win::kSwpNoZOrder | win::kSwpNoOwnerZOrder);
 }
 
 void ApplyRtlStyle(platform::WindowHandle window) {
