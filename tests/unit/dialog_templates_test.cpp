@@ -81,9 +81,11 @@ TEST(DialogTemplates, EveryNamedControlOfTheLanguageFileIsThere) {
   for (const char16_t* name : kDialogs) {
     std::string prefix = "$" + Utf8(name) + ":";
     std::set<int> ids = Ids(Template(name));
-    for (const auto& row : StringKeyTable())
-      if (row.id != 0 && std::string(row.key).rfind(prefix, 0) == 0)
+    for (const auto& row : StringKeyTable()) {
+      if (row.id != 0 && std::string(row.key).rfind(prefix, 0) == 0) {
         EXPECT_TRUE(ids.count(int(row.id))) << row.key;
+      }
+    }
   }
 }
 
@@ -97,9 +99,9 @@ TEST(DialogTemplates, ControlsOfTheKindsTheCodeExpects) {
   EXPECT_EQ(control(u"SETUPCONTEXTITEMS", 127).className, u"Edit");
   EXPECT_EQ(control(u"DONEDLG", 5102).className, u"Edit");
   EXPECT_TRUE(control(u"DONEDLG", 5102).style & win::kEsReadOnly);
-  for (int id = 5101; id <= 5125; ++id)
-    if (id != 5127)
-      EXPECT_EQ(control(u"SETUPDLG", id).style & win::kBsTypeMask, win::kBsAutoCheckBox) << id;
+  for (int id = 5101; id <= 5125; ++id) {
+    EXPECT_EQ(control(u"SETUPDLG", id).style & win::kBsTypeMask, win::kBsAutoCheckBox) << id;
+  }
   for (int id : {101, 110, 113, 118, 120, 126})
     EXPECT_EQ(control(u"SETUPCONTEXTITEMS", id).style & win::kBsTypeMask, win::kBsAutoCheckBox) << id;
 }
@@ -163,9 +165,11 @@ TEST(DialogTemplates, NoTwoControlsShownTogetherShareAMnemonic) {
 TEST(DialogTemplates, ArrowKeysStayWithinAGroupAndTabStartsWhereItShould) {
   for (const char16_t* name : kDialogs) {
     const auto& controls = Template(name).controls;
-    for (size_t i = 0; i + 1 < controls.size(); ++i)
-      if (IsGroupBox(controls[i]))
+    for (size_t i = 0; i + 1 < controls.size(); ++i) {
+      if (IsGroupBox(controls[i])) {
         EXPECT_TRUE(controls[i + 1].style & win::kWsGroup) << Utf8(name) << " after " << controls[i].id;
+      }
+    }
   }
   auto firstTabStop = [](const char16_t* name) {
     for (const auto& c : Template(name).controls)

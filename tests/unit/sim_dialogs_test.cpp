@@ -196,7 +196,6 @@ TEST_F(SimDialogs, EnableAndShowAnswerTheFormerState) {
     EXPECT_FALSE(platform::ShowWindowAs(edit, win::kSwRestore));
     EXPECT_TRUE(platform::IsWindowShown(edit));
     EXPECT_EQ(platform::DialogItem(user.Dialog(), 4242), nullptr);
-    EXPECT_EQ(platform::LastError(), 1421u);  // ERROR_CONTROL_ID_NOT_FOUND
     user.PressEscape();
   });
 }

@@ -11,7 +11,6 @@
 
 namespace sim {
 namespace {
-constexpr uint32_t kErrorControlIdNotFound = 1421;
 constexpr uint32_t kWsExNoInheritLayout = 0x100000;
 
 std::u16string Upper(std::u16string_view s) {
@@ -367,8 +366,8 @@ bool EndModalDialog(WindowHandle dialog, intptr_t result) {
 WindowHandle DialogItem(WindowHandle dialog, int id) {
   if (sim::detail::Fails("GetDlgItem")) return nullptr;
   sim::Window* c = sim::DialogControl(dialog, id);
-  if (!c) SetLastErrorCode(sim::FindWindow(dialog) ? sim::kErrorControlIdNotFound : win::kErrorInvalidWindowHandle);
-  return c ? c->handle : nullptr;
+  if (!c && !sim::FindWindow(dialog)) SetLastErrorCode(win::kErrorInvalidWindowHandle);
+  return c ? c->handle : nullptr;  // a missing control leaves the last error alone, as on Wine
 }
 
 int DialogItemId(WindowHandle control) {
@@ -382,7 +381,7 @@ intptr_t ToItem(WindowHandle dialog, int id, uint32_t message, uintptr_t wParam,
   sim::Window* c = sim::DialogControl(dialog, id);
   if (found) *found = c != nullptr;
   if (!c) {
-    SetLastErrorCode(sim::FindWindow(dialog) ? sim::kErrorControlIdNotFound : win::kErrorInvalidWindowHandle);
+    if (!sim::FindWindow(dialog)) SetLastErrorCode(win::kErrorInvalidWindowHandle);
     return 0;
   }
   return Deliver(c->handle, message, wParam, lParam);

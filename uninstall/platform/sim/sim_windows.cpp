@@ -475,7 +475,7 @@ uint32_t SystemColor(int index) {
   switch (index) {
     case win::kColorWindow: return 0xFFFFFF;
     case win::kColorWindowText: return 0x000000;
-    case win::kColorBtnFace: return 0xF0F0F0;
+    case win::kColorBtnFace: return 0xF5F5F5;
   }
   return 0;
 }
