@@ -21,7 +21,7 @@ class DialogProcess : public FreshProcess {
 
   // The body of a language file, behind its start marker, parsed into the language store.
   static bool UseLanguage(std::u16string_view body) {
-    return Language().LoadText((u"*** messages ***\r\n" + std::u16string(body)).c_str());
+    return Language().LoadText((u"***messages***\r\n" + std::u16string(body)).c_str());
   }
 
   // Adds a template of the test's own to the executable's resources.
