@@ -249,6 +249,29 @@ TEST_F(DialogContract, PlacingControls) {
     platform::Rect client;
     platform::ClientRect(d, client);
     EXPECT_EQ(Of(client), (Corners{0, 0, 494, 275}));
+    // Positions are held to 16 bits, sizes to 0 to 32767.
+    platform::Rect origin;
+    platform::WindowRect(d, origin);
+    struct Case {
+      int x, y, cx, cy;
+      Corners control, dialog;
+    } cases[] = {
+        {0, 0, 40000, 10, {3, 22, 32770, 32}, {0, 0, 32767, 10}},
+        {-50000, 0, 10, 10, {-32765, 22, -32755, 32}, {-32768, 0, -32758, 10}},
+        {0, 0, -5, -5, {3, 22, 3, 22}, {0, 0, 0, 0}},
+        {2000000000, 0, 2000000000, 10, {32770, 22, 65537, 32}, {32767, 0, 65534, 10}},
+    };
+    platform::PlaceWindow(d, nullptr, 0, 0, 400, 300, win::kSwpNoZOrder);
+    for (const auto& c : cases) {
+      platform::PlaceWindow(label, nullptr, c.x, c.y, c.cx, c.cy, win::kSwpNoZOrder);
+      platform::WindowRect(label, r);
+      EXPECT_EQ(Of(r), c.control) << c.x << " " << c.cx;
+    }
+    for (const auto& c : cases) {
+      platform::PlaceWindow(d, nullptr, c.x, c.y, c.cx, c.cy, win::kSwpNoZOrder);
+      platform::WindowRect(d, r);
+      EXPECT_EQ(Of(r), c.dialog) << c.x << " " << c.cx;
+    }
   });
   WithDialog(u"MIRROREDDLG", [](platform::WindowHandle d) {
     platform::Rect window, r;

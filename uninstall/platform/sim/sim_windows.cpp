@@ -195,8 +195,8 @@ int ClientWidth(const Window& w) { return w.rect.right - w.rect.left - w.frame.l
 Rect ChildRect(const Window& parent, int x, int y, int cx, int cy) {
   int32_t ox, oy;
   ClientOrigin(parent, ox, oy);
-  int left = (parent.exStyle & win::kWsExLayoutRtl) ? ClientWidth(parent) - x - cx : x;
-  return {ox + left, oy + y, ox + left + cx, oy + y + cy};
+  int64_t left = (parent.exStyle & win::kWsExLayoutRtl) ? int64_t(ClientWidth(parent)) - x - cx : x;
+  return {int32_t(ox + left), oy + y, int32_t(ox + left + cx), oy + y + cy};
 }
 
 DialogRun* RunOf(void* dialog) {
@@ -241,8 +241,13 @@ void ClickButton(Window& button) {
           reinterpret_cast<intptr_t>(button.handle));
 }
 
-// Moves or sizes a window as SetWindowPos does; children of a dialog move with it.
+// Moves or sizes a window as SetWindowPos does; children of a dialog move with it. Positions are
+// held to 16 bits and sizes to 0 to 32767, as Wine holds them.
 void Place(Window& w, int x, int y, int cx, int cy, uint32_t flags) {
+  x = std::clamp(x, -32768, 32767);
+  y = std::clamp(y, -32768, 32767);
+  cx = std::clamp(cx, 0, 32767);
+  cy = std::clamp(cy, 0, 32767);
   Rect old = w.rect;
   if (w.parent) {
     Window* parent = FindWindow(w.parent);
