@@ -122,3 +122,11 @@ constexpr uint32_t kFileTypePipe = 3;
 constexpr uint32_t kRtDialog = 5;
 constexpr int kFwBold = 700;
 }  // namespace win
+
+namespace win {
+// Renames, restarts and process start.
+constexpr uint32_t kErrorNotSameDevice = 17;
+constexpr uint32_t kMoveFileDelayUntilReboot = 0x4;
+constexpr uint32_t kStartfUseShowWindow = 0x1;
+constexpr uint16_t kSwHide = 0;
+}  // namespace win
