@@ -124,6 +124,31 @@ constexpr int kFwBold = 700;
 }  // namespace win
 
 namespace win {
+// COM results, storage modes, shell link and shell file operation values.
+constexpr int32_t kSOk = 0;
+constexpr int32_t kSFalse = 1;
+constexpr int32_t kEFail = int32_t(0x80004005);
+constexpr int32_t kEInvalidArg = int32_t(0x80070057);
+constexpr int32_t kCoENotInitialized = int32_t(0x800401F0);
+// HRESULT_FROM_WIN32 for a non-zero error.
+constexpr int32_t HResultFromWin32(uint32_t error) { return int32_t((error & 0xFFFF) | 0x80070000u); }
+constexpr uint32_t kStgmRead = 0x0;
+constexpr uint32_t kStgmWrite = 0x1;
+constexpr uint32_t kStgmReadWrite = 0x2;
+constexpr uint32_t kSlgpRawPath = 0x4;
+constexpr uint32_t kFofSilent = 0x4;
+constexpr uint32_t kFofNoConfirmation = 0x10;
+constexpr uint32_t kFofAllowUndo = 0x40;
+}  // namespace win
+
+namespace win {
+// SHChangeNotify events and flags.
+constexpr uint32_t kShcneAssocChanged = 0x08000000;
+constexpr uint32_t kShcnfIdList = 0x0;
+constexpr uint32_t kShcnfFlush = 0x1000;
+}  // namespace win
+
+namespace win {
 // Renames, restarts and process start.
 constexpr uint32_t kErrorNotSameDevice = 17;
 constexpr uint32_t kMoveFileDelayUntilReboot = 0x4;

@@ -52,6 +52,12 @@ struct ShownMessageBox {
   int answer;
 };
 
+// A change the shell was told about through SHChangeNotify (both items are always null).
+struct ShellNotification {
+  uint32_t event, flags;
+  friend bool operator==(const ShellNotification&, const ShellNotification&) = default;
+};
+
 struct EnvironmentVariable {
   std::u16string name, value;
 };
@@ -67,6 +73,7 @@ struct StartedProcess {
 };
 
 struct RegistryState;  // the simulated registry: platform/sim/sim_registry.h
+struct ShellLinkObjects;  // COM objects of the shell link: platform/sim/sim_shell_links.h
 
 // The simulated machine. Reset() gives the profile of the Wine test machine: Windows 10 build
 // 18362, 64-bit, code page 1252, an exe started as "C:\Program Files (x86)\Norvex\uninstall.exe".
@@ -83,6 +90,7 @@ struct Machine {
   std::vector<int> messageBoxAnswers;  // answers in order; IDOK (1) once they run out
   bool administrator = true;  // false: HKLM, and so HKCR, refuse writes with ERROR_ACCESS_DENIED
   std::shared_ptr<RegistryState> registry;  // laid out on first use, after os.wow64
+  std::shared_ptr<ShellLinkObjects> shellLinks;  // made on first use
 
   // Libraries that can be loaded, by full path (names compare without case); LoadLibrary copies
   // one into `modules` under a new handle.
@@ -108,6 +116,7 @@ struct Machine {
   std::vector<Font> fonts;
   bool oleStarted = false;
   bool layoutRightToLeft = false;
+  std::vector<ShellNotification> shellNotifications;
 };
 
 Machine& machine();

@@ -209,7 +209,10 @@ bool RemoveFolder(const WChar* name) {
   if (!node.IsFolder()) return Refuse(win::kErrorDirectory);
   if (!place.parent || (node.attributes & win::kFileAttributeReadonly))
     return Refuse(win::kErrorAccessDenied);
-  if (!node.children.empty()) return Refuse(win::kErrorDirNotEmpty);
+  // A junction goes as a link, whatever the folder it leads to holds (Windows; Wine cannot make
+  // junctions).
+  bool link = (node.attributes & win::kFileAttributeReparsePoint) != 0;
+  if (!link && !node.children.empty()) return Refuse(win::kErrorDirNotEmpty);
   Place current;  // the process's current folder is in use
   if (LocateExisting(state().currentFolder.c_str(), current) == 0 && current.node.get() == &node)
     return Refuse(win::kErrorSharingViolation);

@@ -1,0 +1,196 @@
+#include "integration/shortcuts.h"
+
+#include <iterator>
+
+#include "common/exe_path.h"
+#include "common/file_ops.h"
+#include "common/find_file.h"
+#include "common/paths.h"
+#include "common/strings.h"
+#include "common/system_version.h"
+#include "lang/string_ids.h"
+#include "lang/string_lookup.h"
+#include "platform/files.h"
+#include "platform/shell_folders.h"
+#include "platform/shell_links.h"
+#include "platform/win_constants.h"
+#include "settings/settings_redirect.h"
+
+namespace {
+constexpr WChar kLinkName[] = u"Norvex.lnk";
+constexpr WChar kGroupName[] = u"Norvex";
+constexpr WChar kArchiverName[] = u"Norvex.exe";
+constexpr WChar kUnknownFolder[] = u"unknown_folder";
+
+// The shortcuts of the program group, each made only when its target is beside this tool.
+struct GroupItem {
+  const WChar* name;  // or the text of nameId
+  uint32_t nameId;
+  const WChar* target;  // or the text of targetId, a file name
+  uint32_t targetId;
+  bool themeIcon;
+};
+
+constexpr GroupItem kGroupItems[] = {
+    {u"Norvex", 0, kArchiverName, 0, true},
+    {nullptr, IDS_NORVEXHELP, u"Norvex.chm", 0, false},
+    {nullptr, IDS_NVXHELP, u"Nvx.txt", 0, false},
+    {nullptr, IDS_WHATSNEW, nullptr, IDS_WHATSNEWNAME, false},
+};
+constexpr size_t kGroupItemCount = std::size(kGroupItems);
+
+// The items' names and targets, held apart from the string lookup's rotating buffers.
+struct GroupTexts {
+  WChar names[kGroupItemCount][kMessageCapacity];
+  WChar targets[kGroupItemCount][kMessageCapacity];
+};
+
+void TextOf(const WChar* fixed, uint32_t id, WChar* out) {
+  if (fixed)
+    CopyText(out, fixed, kMessageCapacity);
+  else
+    GetStringTo(id, out, kMessageCapacity);
+}
+
+void LoadGroupTexts(GroupTexts& texts) {
+  for (size_t i = 0; i < kGroupItemCount; ++i) {
+    TextOf(kGroupItems[i].name, kGroupItems[i].nameId, texts.names[i]);
+    TextOf(kGroupItems[i].target, kGroupItems[i].targetId, texts.targets[i]);
+  }
+}
+
+bool IntegrationAllowed() {
+  const SettingsRedirect& settings = ActiveSettingsRedirect();
+  settings.ensureLoaded();
+  return !settings.isLoaded() || settings.integrationEnabled();
+}
+
+void BesideTool(const WChar* name, WChar* out) {
+  GetExePath(out, kPathCapacity);
+  ReplaceName(out, name, kPathCapacity);
+}
+
+// folder (resolved by the shell) + '\' + name into out; false, with out empty, when the shell
+// has no such folder. A placeholder folder name would make a relative path, which could reach
+// files wherever the current directory happens to be.
+bool InShellFolder(int csidl, const WChar* name, WChar* out) {
+  if (!GetShellFolder(out, kPathCapacity, csidl)) {
+    out[0] = 0;
+    return false;
+  }
+  AddTrailingSlash(out, kPathCapacity);
+  AppendText(out, name, kPathCapacity);
+  return true;
+}
+
+// Makes or updates the shortcut when wanted, else deletes it.
+void PlaceLink(bool wanted, const WChar* target, const WChar* link, const WChar* workingFolder, const WChar* icon) {
+  if (wanted)
+    WriteShellLink(true, target, link, workingFolder, GetString(IDS_NORVEXDESC), icon, nullptr);
+  else
+    RemoveFile(link);
+}
+
+// Files only: subfolders, and what they hold, stay.
+void DeleteFilesIn(const WChar* folder) {
+  if (!FileExists(folder)) return;
+  WChar mask[kPathCapacity];
+  JoinPath(folder, u"*", mask, kPathCapacity);
+  FindFile find;
+  find.SetMask(mask);
+  FindData found;
+  while (find.Next(found))
+    if (!found.IsDir) RemoveFile(found.Name);
+}
+
+void MakeGroup(const WChar* group) {
+  DeleteFilesIn(group);
+  platform::CreateFolder(group);
+}
+
+void FillGroup(const WChar* group, const GroupTexts& texts, const WChar* workingFolder, const WChar* icon) {
+  for (size_t i = 0; i < kGroupItemCount; ++i) {
+    WChar link[kPathCapacity], target[kPathCapacity];
+    JoinPath(group, texts.names[i], link, kPathCapacity);
+    AppendText(link, u".lnk", kPathCapacity);
+    BesideTool(texts.targets[i], target);
+    if (FileExists(target))
+      WriteShellLink(true, target, link, workingFolder, GetString(IDS_NORVEXDESC),
+                     kGroupItems[i].themeIcon ? icon : nullptr, nullptr);
+  }
+}
+}  // namespace
+
+bool GetShellFolder(WChar* out, size_t capacity, int csidl) {
+  if (capacity > 259 && platform::GetFolderPath(csidl, out)) return true;
+  CopyText(out, kUnknownFolder, capacity);
+  return false;
+}
+
+bool WriteShellLink(bool loadExisting, const WChar* target, const WChar* linkFile, const WChar* workingFolder,
+                    const WChar* description, const WChar* icon, const WChar* arguments) {
+  platform::ShellLinkObject link = nullptr;
+  if (!platform::Succeeded(platform::CreateShellLink(&link))) return false;
+  platform::PersistFileObject file = nullptr;
+  if (!platform::Succeeded(platform::QueryPersistFile(link, &file))) {
+    platform::ReleaseShellLink(link);
+    return false;
+  }
+  // An existing shortcut keeps what is not set here.
+  if (loadExisting) platform::LoadLinkFile(file, linkFile, win::kStgmReadWrite);
+  platform::SetLinkPath(link, target);
+  if (description) platform::SetLinkDescription(link, description);
+  platform::SetLinkIconLocation(link, icon ? icon : u"", 0);
+  if (arguments) platform::SetLinkArguments(link, arguments);
+  if (workingFolder) platform::SetLinkWorkingDirectory(link, workingFolder);
+  bool saved = platform::Succeeded(platform::SaveLinkFile(file, linkFile, true));
+  platform::ReleasePersistFile(file);
+  platform::ReleaseShellLink(link);
+  return saved;
+}
+
+void CreateShortcuts(const IntegrationOptions& options, WChar* groupPathOut, size_t capacity, const WChar* icon) {
+  if (!IntegrationAllowed()) return;
+  WChar archiver[kPathCapacity];
+  BesideTool(kArchiverName, archiver);
+  bool newer = WinNtVersion() >= 0x600;
+
+  WChar userLink[kPathCapacity], commonLink[kPathCapacity];
+  if (!InShellFolder(platform::kCsidlDesktopDirectory, kLinkName, userLink) && !newer) return;
+  InShellFolder(platform::kCsidlCommonDesktopDirectory, kLinkName, commonLink);
+  const WChar* desktopLink = userLink[0] && FileExists(userLink) ? userLink : commonLink;
+  if (desktopLink[0]) PlaceLink(options.Desktop, archiver, desktopLink, nullptr, icon);
+
+  WChar desktopFolder[kPathCapacity];
+  const WChar* workingFolder =
+      GetShellFolder(desktopFolder, kPathCapacity, platform::kCsidlDesktopDirectory) ? desktopFolder : nullptr;
+
+  WChar startLink[kPathCapacity];
+  int startMenu = newer ? platform::kCsidlCommonStartMenu : platform::kCsidlStartMenu;
+  if (InShellFolder(startMenu, kLinkName, startLink))
+    PlaceLink(options.StartMenu, archiver, startLink, workingFolder, icon);
+
+  GroupTexts texts;
+  LoadGroupTexts(texts);
+
+  WChar group[kPathCapacity];
+  if (InShellFolder(platform::kCsidlPrograms, kGroupName, group)) {
+    if (options.Programs) {
+      if (groupPathOut) CopyText(groupPathOut, group, capacity);
+      MakeGroup(group);
+      FillGroup(group, texts, workingFolder, icon);
+    } else {
+      RemoveFolderTree(group);
+    }
+  }
+
+  if (InShellFolder(platform::kCsidlCommonPrograms, kGroupName, group)) {
+    if (options.Programs) {
+      MakeGroup(group);
+      if (groupPathOut && FileExists(group)) CopyText(groupPathOut, group, capacity);
+      FillGroup(group, texts, workingFolder, icon);
+    } else {
+      RemoveFolderTree(group);
+    }
+  }
+}
