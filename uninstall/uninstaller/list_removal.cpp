@@ -51,10 +51,10 @@ void ScheduleFileInUse(const WChar* path) {
   platform::MovePathAtRestart(scheduled, nullptr);
 }
 
-void RemoveListedEntries(std::FILE* list, const WChar* installFolder, const WChar* exeName,
-                         bool& restartNeeded) {
+unsigned RemoveListedEntries(std::FILE* list, const WChar* installFolder, const WChar* exeName,
+                             bool& restartNeeded) {
   size_t folderLength = TextLength(installFolder);
-  for (;;) {
+  for (unsigned passes = 1;; ++passes) {
     unsigned removed = 0;
     char entry[kPathCapacity];
     WChar path[kPathCapacity];
@@ -63,7 +63,7 @@ void RemoveListedEntries(std::FILE* list, const WChar* installFolder, const WCha
       if (!IsInsideInstallFolder(path + folderLength)) continue;
       if (RemoveEntry(path, exeName, restartNeeded)) ++removed;
     }
-    if (removed == 0) return;
+    if (removed == 0) return passes;
     std::rewind(list);
   }
 }
