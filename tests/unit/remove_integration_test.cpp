@@ -82,3 +82,21 @@ TEST_F(RemoveIntegrationTest, ASecondRunFindsNothingAndChangesNothing) {
   EXPECT_EQ(sim::DiffRegistry(once, sim::SnapshotRegistry()), "");
   EXPECT_TRUE(sim::machine().messageBoxes.empty());
 }
+
+// The one trace the removal leaves: an extension that existed without a New-menu entry keeps the
+// empty ShellNew key the archiver's entry was in.
+using RemoveIntegrationLeftovers = IntegrationMachine;
+
+TEST_F(RemoveIntegrationLeftovers, AnExtensionThatHadNoNewEntryKeepsAnEmptyShellNewKey) {
+  PlantWindowsClasses();
+  PlantExtension(u".zip", u"OtherArchiver.zip");
+  auto before = sim::SnapshotRegistry();
+  IntegrationOptions options = DefaultOptions();
+  SaveIntegrationOptions(options);
+  WChar group[kPathCapacity];
+  ASSERT_TRUE(ApplyIntegration(options, group, kPathCapacity));
+  WriteUninstallEntry();
+  RemoveIntegration();
+  EXPECT_EQ(RegistryChanges(before), "+ HKLM\\Software\\Classes\\.zip\\ShellNew\n");
+  EXPECT_TRUE(sim::RegistrySubkeys(Classes(u".zip\\ShellNew")).empty());
+}

@@ -62,11 +62,10 @@ void DeleteHelpIndexes() {
   }
 }
 
-// What the archiver's browser control left in the temporary folder.
-void RemoveBrowserData() {
+// What the archiver's browser control left in its temporary folder.
+void RemoveBrowserData(const WChar* tempFolder) {
   WChar folder[kPathCapacity];
-  GetTempFolder(folder, kPathCapacity, false);
-  JoinPath(folder, kBrowserDataFolder, folder, kPathCapacity);
+  JoinPath(tempFolder, kBrowserDataFolder, folder, kPathCapacity);
   if (FileExists(folder)) RemoveFolderTree(folder);
 }
 
@@ -118,6 +117,9 @@ void RunUninstall() {
   WChar restartText[kSavedTextCapacity], caption[kSavedTextCapacity];
   GetStringTo(IDS_REBOOTREQUIRED, restartText, kSavedTextCapacity);
   GetStringTo(IDS_UNINSTALLNVX, caption, kSavedTextCapacity);
+  // Found now: the removal of the integration deletes the setting that may name it.
+  WChar tempFolder[kPathCapacity];
+  GetTempFolder(tempFolder, kPathCapacity, false);
 
   RemoveIntegration();
   FreeResourceLibrary();
@@ -131,7 +133,7 @@ void RunUninstall() {
   RemoveListedEntries(list, installFolder, PointToName(exePath), restartNeeded);
   CloseStream(list);
   RemoveFile(kUninstallListName);
-  RemoveBrowserData();
+  RemoveBrowserData(tempFolder);
 
   WChar installDir[kPathCapacity] = {};
   uint32_t length = platform::ReadCurrentDirectory(kPathCapacity, installDir);

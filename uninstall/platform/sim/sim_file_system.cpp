@@ -116,7 +116,8 @@ uint32_t ResolvePlain(std::u16string_view path, Path& out, bool wildcards) {
   return 0;
 }
 bool IsShortNameChar(char16_t c) {
-  return c > 32 && c < 127 && std::u16string_view(u"\"*+,/:;<=>?[\\]|.").find(c) == std::u16string_view::npos;
+  constexpr std::u16string_view kNotInShortNames = u"\"*+,/:;<=>?[\\]|.";
+  return c > 32 && c < 127 && kNotInShortNames.find(c) == std::u16string_view::npos;
 }
 
 // At most eight characters, a dot and three, all of them ones an 8.3 name may hold.
@@ -144,17 +145,25 @@ std::u16string ShortPart(std::u16string_view part, size_t most) {
   return out;
 }
 
+// As Windows makes them: "LONGNA~1" to "LONGNA~4", then two letters, four hex digits of a hash
+// of the long name and "~1".
 std::u16string NewShortName(const Node& folder, std::u16string_view name) {
   size_t dot = name.rfind(u'.');
   bool hasExt = dot != std::u16string_view::npos && dot > 0;
   std::u16string base = ShortPart(hasExt ? name.substr(0, dot) : name, 6);
   std::u16string ext = hasExt ? ShortPart(name.substr(dot + 1), 3) : std::u16string();
   if (base.empty()) base = u"_";
-  for (unsigned n = 1;; ++n) {
-    std::u16string number = u"~";
-    for (char c : std::to_string(n)) number += char16_t(c);
-    std::u16string candidate = base.substr(0, 8 - number.size()) + number;
-    if (!ext.empty()) candidate += u"." + ext;
+  if (!ext.empty()) ext = u"." + ext;
+  for (char16_t n = u'1'; n <= u'4'; ++n) {
+    std::u16string candidate = base + u'~' + n + ext;
+    if (!folder.Child(candidate)) return candidate;
+  }
+  uint32_t hash = 2166136261u;
+  for (char16_t c : name) hash = (hash ^ c) * 16777619u;
+  for (uint32_t k = 0;; ++k) {
+    std::u16string candidate = base.substr(0, 2);
+    for (int shift = 12; shift >= 0; shift -= 4) candidate += u"0123456789ABCDEF"[((hash + k) >> shift) & 0xF];
+    candidate += u"~1" + ext;
     if (!folder.Child(candidate)) return candidate;
   }
 }
