@@ -117,7 +117,8 @@ TEST_F(SimFileMoves, AProgramIsFoundAsCreateProcessLooksForIt) {
     sim::machine().startedProcesses.clear();
     std::u16string program = c.program;
     EXPECT_EQ(ErrorOfStart(c.line), program.empty() ? win::kErrorFileNotFound : 0u) << Utf8(c.line);
-    if (!program.empty() && sim::machine().startedProcesses.size() == 1)
+    if (!program.empty() && sim::machine().startedProcesses.size() == 1) {
       EXPECT_EQ(sim::machine().startedProcesses[0].program, program) << Utf8(c.line);
+    }
   }
 }
