@@ -17,7 +17,8 @@
 namespace {
 const std::u16string kClsid32 = u"{5E7A0C41-3D2B-4F19-A6C8-2B9D41E07F13}";
 const std::u16string kClsid64 = u"{5E7A0C41-3D2B-4F19-A6C8-2B9D41E07F64}";
-const std::u16string kUserGroup = u"C:\\users\\root\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Norvex";
+const std::u16string kUserGroup =
+    u"C:\\users\\root\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Norvex";
 const std::u16string kCommonGroup = u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Norvex";
 
 class ApplyIntegrationTest : public IntegrationMachine {

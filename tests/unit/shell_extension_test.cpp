@@ -21,7 +21,8 @@ const std::u16string kApproved = u"Microsoft\\Windows\\CurrentVersion\\Shell Ext
 std::vector<std::u16string> ContextMenuKeys(const std::u16string& clsid, const std::u16string& name) {
   return {Classes(u"Norvex\\shellex\\ContextMenuHandlers\\" + clsid),
           Classes(u"Norvex.ZIP\\shellex\\ContextMenuHandlers\\" + clsid),
-          Classes(u"*\\shellex\\ContextMenuHandlers\\" + name), Classes(u"Folder\\shellex\\ContextMenuHandlers\\" + name),
+          Classes(u"*\\shellex\\ContextMenuHandlers\\" + name),
+          Classes(u"Folder\\shellex\\ContextMenuHandlers\\" + name),
           Classes(u"lnkfile\\shellex\\ContextMenuHandlers\\" + name)};
 }
 
@@ -44,7 +45,9 @@ class ShellExtension : public IntegrationMachine {
     auto keys = ContextMenuKeys(clsid, name);
     for (size_t i = 0; i < keys.size(); ++i) {
       EXPECT_EQ(sim::RegistryKeyExists(keys[i]), present) << Utf8(keys[i]);
-      if (present) EXPECT_EQ(sim::GetRegistryString(keys[i], u""), i < 2 ? u"" : clsid) << Utf8(keys[i]);
+      if (present) {
+        EXPECT_EQ(sim::GetRegistryString(keys[i], u""), i < 2 ? u"" : clsid) << Utf8(keys[i]);
+      }
     }
   }
 

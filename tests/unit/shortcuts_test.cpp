@@ -166,6 +166,14 @@ TEST_F(Shortcuts, AGroupThatIsAJunctionIsLeftAlone) {
   EXPECT_EQ(sim::CountCalls("SHFileOperationW"), 0u);  // the common group does not exist
 }
 
+TEST_F(Shortcuts, AGroupThatIsAJunctionKeepsTheFilesItLeadsTo) {
+  ASSERT_TRUE(sim::MakeFile(In(kUserGroup, u"notes.txt"), "someone else's"));
+  sim::SetPathAttributes(kUserGroup, win::kFileAttributeDirectory | win::kFileAttributeReparsePoint);
+  CreateShortcuts(Options(false, false, true), nullptr, 0, nullptr);
+  EXPECT_EQ(sim::FileContent(In(kUserGroup, u"notes.txt")), "someone else's");
+  EXPECT_TRUE(sim::PathExists(In(kUserGroup, u"Norvex.lnk")));
+}
+
 TEST_F(Shortcuts, AJunctionInsideAGroupGoesAsALinkBeforeTheTreeIsDeleted) {
   std::u16string junction = In(kCommonGroup, u"Shared");
   ASSERT_TRUE(sim::MakeFile(In(junction, u"data.txt"), "what the junction leads to"));

@@ -55,3 +55,24 @@ TEST_F(Entry, UnknownSwitchRunsNoModeAndEndsWithZero) {
   StartedProcess p = Start(Exe(), L"/unknown");
   EXPECT_EQ(WaitForExit(p), 0);
 }
+
+TEST_F(Entry, ALanguageFileBesideTheExecutableChangesTheWarning) {
+  // UTF-16LE with its mark, some bytes before the marker and a right-to-left switch turned off
+  // again: the texts come from the file, the rest from the executable.
+  std::wstring text =
+      L"\xFEFF; Norvex language file\r\n*** messages ***\r\n***messages***\r\n"
+      L":DIRECTION RTL\r\n:DIRECTION LTR\r\n"
+      L"IDS_UNINSTALLNVX \"D\x00E9sinstaller \\\"Norvex\\\"\"\r\n"
+      L"IDS_UNINSTALLCOMPLETED\tNorvex a \x00E9t\x00E9 d\x00E9sinstall\x00E9.\r\n";
+  HANDLE file = CreateFileW((folder + L"\\uninstall.lng").c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, text.data(), DWORD(text.size() * sizeof(wchar_t)), &written, nullptr);
+  CloseHandle(file);
+  // The file wins over the translated library, which still gives the texts the file lacks.
+  ASSERT_TRUE(CopyInto(BuildFolder() + L"\\tests\\lang\\de\\nvxlng.dll", folder));
+  auto [caption, shown] = Warning(L"D\x00E9sinstaller \"Norvex\"");
+  EXPECT_EQ(caption, L"D\x00E9sinstaller \"Norvex\"");
+  EXPECT_EQ(shown.find(L"Norvex a \x00E9t\x00E9 d\x00E9sinstall\x00E9.\nDie Datei "), 0u);
+}

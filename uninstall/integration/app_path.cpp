@@ -1,7 +1,7 @@
 #include "common/paths.h"
 #include "common/strings.h"
 #include "integration/associations.h"
-#include "integration/integration_names.h"
+#include "integration/product_files.h"
 #include "integration/shell_extension.h"
 #include "platform/win_constants.h"
 #include "settings/registry_access.h"

@@ -29,7 +29,7 @@ void SavePriorState(const WChar* extension, const WChar* setupKey) {
   WChar former[kProgIdCapacity];
   ReadString(kHkcr, extension, nullptr, former, u"", kProgIdCapacity);
   WChar shellNewKey[kPathCapacity];
-  FormatString(shellNewKey, kPathCapacity, u"%s\\ShellNew", extension);
+  ShellNewKey(extension, shellNewKey);
   WChar fileName[kPathCapacity];
   ReadString(kHkcr, shellNewKey, u"FileName", fileName, u"", kPathCapacity);
   WChar nullFile[kNullFileCapacity];

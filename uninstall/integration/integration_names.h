@@ -1,8 +1,6 @@
 #pragma once
 // Names the integration writers share: the archiver's ProgIDs and where the per-extension
 // settings live.
-#include <cstddef>
-
 #include "platform/utf16.h"
 
 inline constexpr WChar kArchiveProgId[] = u"Norvex";
@@ -12,6 +10,3 @@ inline constexpr WChar kRecoveryProgId[] = u"Norvex.REV";
 // Per-extension settings key, relative to Software\Norvex: "Setup\.gz".
 inline constexpr WChar kSetupKeyFormat[] = u"Setup\\%s";
 inline constexpr WChar kMenuItemsKey[] = u"Setup\\MenuItems";
-
-// A file of the product, found beside this tool: out holds kPathCapacity characters.
-void ProductFilePath(const WChar* fileName, WChar* out);

@@ -8,6 +8,7 @@
 #include "common/format.h"
 #include "common/strings.h"
 #include "integration/integration_names.h"
+#include "integration/product_files.h"
 #include "settings/registry_access.h"
 
 namespace {
@@ -28,8 +29,6 @@ struct Template {
 constexpr Template kNvx = {u"nvxnew.dat", kNvxTemplate, sizeof kNvxTemplate};
 constexpr Template kZip = {u"zipnew.dat", kZipTemplate, sizeof kZipTemplate};
 
-void ShellNewKey(const WChar* extension, WChar* out) { FormatString(out, kPathCapacity, u"%s\\ShellNew", extension); }
-
 // A template the user changed without changing its length stays as it is.
 void EnsureTemplate(const WChar* path, const Template& t) {
   FindData found;
@@ -40,6 +39,8 @@ void EnsureTemplate(const WChar* path, const Template& t) {
   CloseStream(file);
 }
 }  // namespace
+
+void ShellNewKey(const WChar* extension, WChar* out) { FormatString(out, kPathCapacity, u"%s\\ShellNew", extension); }
 
 bool NewWanted(bool shellExt, bool isNvxRow, bool isZipRow) {
   bool newNvx = ReadDwordHKCU(kMenuItemsKey, u"NewNVX", 1) != 0;

@@ -3,6 +3,8 @@
 // they copy, written beside this tool.
 #include "platform/utf16.h"
 
+// The key of an extension's entry: "<extension>\ShellNew" into kPathCapacity characters.
+void ShellNewKey(const WChar* extension, WChar* out);
 // Whether an associated extension gets the archiver's entry: only with the shell extension, and
 // for the NVX and ZIP rows only while their context items "NewNVX" / "NewZIP" are on.
 bool NewWanted(bool shellExt, bool isNvxRow, bool isZipRow);

@@ -1,7 +1,10 @@
+#include <iterator>
+
 #include "common/format.h"
 #include "common/strings.h"
 #include "integration/associations.h"
 #include "integration/integration_names.h"
+#include "integration/product_files.h"
 #include "lang/string_ids.h"
 #include "lang/string_lookup.h"
 #include "platform/shell_notify.h"
@@ -43,11 +46,12 @@ bool RegisterProgIds() {
   ProductFilePath(u"Norvex.exe", exe);
   WChar command[kCommandCapacity];
   FormatString(command, kCommandCapacity, u"\"%s\" \"%%1\"", exe);
-  for (const auto& id : kProgIds) {
+  for (size_t i = 0; i < std::size(kProgIds); ++i) {
+    const ProgId& id = kProgIds[i];
     if (id.extension) WriteString(kHkcr, id.extension, nullptr, id.name);
     uint32_t error = WriteString(kHkcr, id.name, nullptr, GetString(id.description));
     // The first ProgID tells whether HKCR can be written at all.
-    if (&id == kProgIds && error == win::kErrorAccessDenied) return false;
+    if (i == 0 && error == win::kErrorAccessDenied) return false;
     WriteProgIdKeys(id, command, exe);
   }
   platform::NotifyShellChange(win::kShcneAssocChanged, win::kShcnfIdList);

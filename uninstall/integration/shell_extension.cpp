@@ -5,6 +5,7 @@
 #include "common/strings.h"
 #include "common/system_version.h"
 #include "integration/integration_names.h"
+#include "integration/product_files.h"
 #include "platform/shell_notify.h"
 #include "platform/win_constants.h"
 #include "settings/registry_access.h"

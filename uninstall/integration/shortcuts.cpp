@@ -91,9 +91,11 @@ void PlaceLink(bool wanted, const WChar* target, const WChar* link, const WChar*
     RemoveFile(link);
 }
 
-// Files only: subfolders, and what they hold, stay.
+// Files only: subfolders, and what they hold, stay. A folder that is a junction or another
+// reparse point leads elsewhere: its files are not the group's to delete.
 void DeleteFilesIn(const WChar* folder) {
-  if (!FileExists(folder)) return;
+  uint32_t attributes = GetAttributes(folder);
+  if (attributes == win::kInvalidFileAttributes || (attributes & win::kFileAttributeReparsePoint)) return;
   WChar mask[kPathCapacity];
   JoinPath(folder, u"*", mask, kPathCapacity);
   FindFile find;

@@ -135,10 +135,8 @@ constexpr int32_t HResultFromWin32(uint32_t error) { return int32_t((error & 0xF
 constexpr uint32_t kStgmRead = 0x0;
 constexpr uint32_t kStgmWrite = 0x1;
 constexpr uint32_t kStgmReadWrite = 0x2;
-constexpr uint32_t kSlgpRawPath = 0x4;
 constexpr uint32_t kFofSilent = 0x4;
 constexpr uint32_t kFofNoConfirmation = 0x10;
-constexpr uint32_t kFofAllowUndo = 0x40;
 }  // namespace win
 
 namespace win {

@@ -15,7 +15,14 @@ const char16_t* HighHalf() {
   return sim::machine().ansiCodePage == 1251 ? kCodePage1251High : kCodePage1252High;
 }
 
-char16_t ByteToChar(unsigned char b) { return b < 0x80 ? char16_t(b) : HighHalf()[b - 0x80]; }
+// The table is fetched once per conversion: a language file converts megabytes in one call.
+struct ByteToChar {
+  const char16_t* high = HighHalf();
+  char16_t operator()(char c) const {
+    auto b = static_cast<unsigned char>(c);
+    return b < 0x80 ? char16_t(b) : high[b - 0x80];
+  }
+};
 
 // The byte of c in the page whose upper half is `high`, or -1 when the page has none.
 int ByteOf(char16_t c, const char16_t* high) {
@@ -58,8 +65,7 @@ int LengthWithTerminator(const WChar* s) {
 namespace platform {
 int AnsiToWideChars(const char* src, WChar* dest, int capacity) {
   if (sim::detail::Fails("MultiByteToWideChar")) return 0;
-  return Convert(src, LengthWithTerminator(src), dest, capacity,
-                 [](char b) { return ByteToChar(static_cast<unsigned char>(b)); });
+  return Convert(src, LengthWithTerminator(src), dest, capacity, ByteToChar{});
 }
 
 int AnsiToWideCount(const char* src, int srcBytes, WChar* dest, int capacity) {
@@ -68,8 +74,7 @@ int AnsiToWideCount(const char* src, int srcBytes, WChar* dest, int capacity) {
     SetLastErrorCode(win::kErrorInvalidParameter);
     return 0;
   }
-  return Convert(src, srcBytes, dest, capacity,
-                 [](char b) { return ByteToChar(static_cast<unsigned char>(b)); });
+  return Convert(src, srcBytes, dest, capacity, ByteToChar{});
 }
 
 int WideToAnsiChars(const WChar* src, char* dest, int capacity) {

@@ -1,0 +1,116 @@
+#include "common/text_reader.h"
+
+#include "common/strings.h"
+#include "common/utf8.h"
+
+namespace {
+constexpr uint32_t kReadPiece = 4096;
+
+bool StartsWith(const uint8_t* bytes, size_t size, std::initializer_list<uint8_t> mark) {
+  if (size < mark.size()) return false;
+  size_t i = 0;
+  for (uint8_t b : mark)
+    if (bytes[i++] != b) return false;
+  return true;
+}
+
+// Some high byte of a code unit below 0x20 (line ends aside): Latin text in UTF-16 has zeros
+// there, while 8-bit text that merely starts like a mark rarely has control bytes.
+bool HighBytesLookLikeUtf16(const uint8_t* bytes, size_t size, size_t first) {
+  for (size_t i = first; i < size; i += 2)
+    if (bytes[i] < 0x20 && bytes[i] != 0x0D && bytes[i] != 0x0A) return true;
+  return false;
+}
+
+void Utf16ToText(const uint8_t* bytes, uint32_t size, bool bigEndian, Array<WChar>& text) {
+  uint32_t units = size / 2;  // an odd last byte is dropped
+  text.Resize(units + 1);
+  uint32_t out = 0;
+  for (uint32_t i = 1; i < units; ++i) {
+    uint8_t first = bytes[2 * i], second = bytes[2 * i + 1];
+    text[out++] = bigEndian ? WChar(first << 8 | second) : WChar(second << 8 | first);
+  }
+  text[out] = 0;
+}
+
+// Appends the terminator the 8-bit conversions need and sizes the text to the byte count.
+void PrepareSingleBytes(Array<uint8_t>& bytes, Array<WChar>& text) {
+  bytes.AddItems(1);
+  bytes[bytes.Count - 1] = 0;
+  text.Resize(bytes.Count);
+}
+
+bool IsBlank(WChar c) { return c == u' ' || c == u'\t'; }
+bool IsLineBreak(WChar c) { return c == u'\r' || c == u'\n'; }
+
+// Splits the text in place at CR, LF and NUL; a NUL ends the text.
+void SplitLines(WChar* p, StringList& list) {
+  while (*p) {
+    WChar* line = p;
+    while (*p && !IsLineBreak(*p)) ++p;
+    WChar ended = *p;
+    *p = 0;
+    WChar* end = p;
+    while (end > line && IsBlank(end[-1])) *--end = 0;
+    if (end > line) list.AddString(line);
+    if (ended == 0) return;
+    ++p;
+    while (IsLineBreak(*p)) ++p;
+  }
+}
+}  // namespace
+
+TextEncoding DetectTextEncoding(const uint8_t* bytes, size_t size) {
+  if (size > 3 && StartsWith(bytes, size, {0xEF, 0xBB, 0xBF}) && IsValidUtf8(bytes + 3, size - 3))
+    return TextEncoding::Utf8;
+  if (size >= 3 && StartsWith(bytes, size, {0xFF, 0xFE}) && HighBytesLookLikeUtf16(bytes, size, 3))
+    return TextEncoding::Utf16;
+  if (size >= 3 && StartsWith(bytes, size, {0xFE, 0xFF}) && HighBytesLookLikeUtf16(bytes, size, 2))
+    return TextEncoding::Utf16;
+  return TextEncoding::Ansi;
+}
+
+void AddTextLines(Array<uint8_t>& bytes, StringList& list) {
+  const uint32_t size = bytes.Count;
+  const bool bigEndian = StartsWith(bytes.Data, size, {0xFE, 0xFF});
+  Array<WChar> text;
+  switch (DetectTextEncoding(bytes.Data, size)) {
+    case TextEncoding::Utf16:
+      Utf16ToText(bytes.Data, size, bigEndian, text);
+      break;
+    case TextEncoding::Utf8:
+      PrepareSingleBytes(bytes, text);
+      // Whatever decoded before a bad sequence is kept.
+      Utf8ToWide(reinterpret_cast<const char*>(bytes.Data + 3), text.Data, text.Count);
+      break;
+    case TextEncoding::Ansi:
+      // A mark that led nowhere is converted with the rest.
+      PrepareSingleBytes(bytes, text);
+      AnsiToWide(reinterpret_cast<const char*>(bytes.Data), text.Data, text.Count);
+      break;
+  }
+  SplitLines(text.Data, list);
+}
+
+void ReadTextLines(File& file, StringList& list) {
+  Array<uint8_t> bytes(kReadPiece);
+  uint32_t total = 0;
+  for (;;) {
+    uint32_t read = file.Read(bytes.Data + total, kReadPiece);
+    if (read == 0) break;
+    if (read > kReadPiece) read = kReadPiece;  // no more than was asked for can be in the buffer
+    total += read;
+    bytes.AddItems(read);  // kReadPiece free bytes follow the data again
+  }
+  bytes.Resize(total);
+  AddTextLines(bytes, list);
+}
+
+bool ReadTextFile(const WChar* name, StringList& list) {
+  WChar path[kPathCapacity];
+  CopyText(path, name, kPathCapacity);
+  File file;
+  if (!file.Open(path, 0)) return false;
+  ReadTextLines(file, list);
+  return true;
+}

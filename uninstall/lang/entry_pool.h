@@ -1,0 +1,18 @@
+#pragma once
+// Storage for the keys and values of the language entries: a few large blocks instead of two heap
+// blocks per entry, so that a big file loads without tens of thousands of allocations. Nothing is
+// given back before the whole pool is released.
+#include <cstddef>
+#include <cstdint>
+
+#include "common/array.h"
+
+struct EntryPool {
+  Array<uint8_t*> Blocks;
+  uint8_t* Next = nullptr;
+  size_t Room = 0;  // bytes left after Next in the newest block
+};
+
+// Storage of `bytes` bytes, aligned for UTF-16 text; out of memory ends the run (MemoryError).
+void* PoolAllocate(EntryPool& pool, size_t bytes);
+void PoolRelease(EntryPool& pool);

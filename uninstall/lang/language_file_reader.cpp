@@ -1,0 +1,96 @@
+#include "lang/language_file_reader.h"
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "lang/language_file.h"
+#include "platform/code_page.h"
+
+namespace {
+// Two asterisks, then the first 11 characters of "*messages***": a header of three asterisks,
+// "messages" and any number of asterisks from two on matches.
+constexpr char kMarker[] = "***messages**";
+constexpr uint32_t kMarkerLength = sizeof kMarker - 1;
+
+bool Matches8Bit(const uint8_t* at) { return std::memcmp(at, kMarker, kMarkerLength) == 0; }
+
+bool Matches16Bit(const uint8_t* at) {
+  for (uint32_t k = 0; k < kMarkerLength; ++k)
+    if (at[2 * k] != uint8_t(kMarker[k]) || at[2 * k + 1] != 0) return false;
+  return true;
+}
+}  // namespace
+
+int32_t FindMarkerInBlock(const uint8_t* block, uint32_t n, bool& wide) {
+  if (n < kMarkerWindow8) return -1;
+  const uint32_t last = n - kMarkerWindow8;
+  for (uint32_t i = 0; i <= last; ++i) {
+    if (block[i] != '*') continue;
+    if (Matches8Bit(block + i)) {
+      wide = false;
+      return int32_t(i);
+    }
+    if (i + kMarkerWindow16 <= n && Matches16Bit(block + i)) {
+      wide = true;
+      return int32_t(i);
+    }
+  }
+  return -1;
+}
+
+bool FindLanguageMarker(File& file, int64_t& position, bool& wide) {
+  uint8_t block[kMarkerBlockBytes];
+  int64_t offset = 0;
+  for (uint32_t b = 0; b < kMarkerBlockLimit; ++b) {
+    file.Seek(offset, SeekOrigin::Begin);
+    uint32_t n = file.Read(block, sizeof block);
+    int32_t at = FindMarkerInBlock(block, n, wide);
+    if (at >= 0) {
+      position = offset + at;
+      return true;
+    }
+    // A short block is the end of the file; going on would only read its tail again.
+    if (n < sizeof block) return false;
+    offset += n - kMarkerBlockOverlap;
+  }
+  return false;
+}
+
+WChar* AllocateLanguageBuffer() {
+  return static_cast<WChar*>(std::malloc(kLanguageReadBytes + sizeof(WChar)));
+}
+
+WChar* DecodeLanguageBytes(WChar* buffer, uint32_t bytes, bool wide) {
+  if (bytes > kLanguageReadBytes) bytes = kLanguageReadBytes;
+  WChar* text;
+  uint32_t length;
+  if (wide) {
+    static_assert(std::endian::native == std::endian::little, "the file's UTF-16LE is used as read");
+    text = buffer;
+    length = bytes / 2;  // an odd last byte is no character
+  } else {
+    text = static_cast<WChar*>(std::malloc((size_t(bytes) + 1) * sizeof(WChar)));
+    if (!text) {
+      std::free(buffer);
+      return nullptr;
+    }
+    // One ANSI byte never gives more than one UTF-16 unit, so bytes + 1 units always suffice.
+    int converted = bytes ? platform::AnsiToWideCount(reinterpret_cast<const char*>(buffer),
+                                                      int(bytes), text, int(bytes) + 1)
+                          : 0;
+    length = converted > 0 ? uint32_t(converted) : 0;
+    std::free(buffer);
+  }
+  if (length > kLanguageTextChars) length = kLanguageTextChars;
+  text[length] = 0;
+  return text;
+}
+
+WChar* ReadLanguageText(File& file, int64_t position, bool wide) {
+  WChar* buffer = AllocateLanguageBuffer();
+  if (!buffer) return nullptr;
+  file.Seek(position, SeekOrigin::Begin);
+  uint32_t bytes = file.Read(buffer, kLanguageReadBytes);
+  return DecodeLanguageBytes(buffer, bytes, wide);
+}
