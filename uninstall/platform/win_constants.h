@@ -147,9 +147,7 @@ constexpr uint32_t kShcnfFlush = 0x1000;
 }  // namespace win
 
 namespace win {
-// Renames, restarts and process start.
+// Renames and process start.
 constexpr uint32_t kErrorNotSameDevice = 17;
-constexpr uint32_t kMoveFileDelayUntilReboot = 0x4;
-constexpr uint32_t kStartfUseShowWindow = 0x1;
 constexpr uint16_t kSwHide = 0;
 }  // namespace win
