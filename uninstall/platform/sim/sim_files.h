@@ -23,6 +23,10 @@
 //   violation is made with FailCall("ReadFile", ERROR_LOCK_VIOLATION);
 // - a C stream from OpenCStream works on a private copy of the file, written back when the
 //   stream is closed with CloseCStream.
+// - a name that is not an 8.3 name gets an alias as Windows makes them ("LONGNA~1.TXT"; Wine makes
+//   hashed ones, so nothing may rely on the form), and the alias reaches the entry too;
+// - a rename that changes only the case takes the new spelling, as on Windows (Wine keeps the
+//   old one).
 // Paths given to these helpers are plain absolute paths ("C:\dir\name"); missing folders on the
 // way are made. Helpers record no platform call.
 #include <cstdint>
