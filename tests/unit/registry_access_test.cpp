@@ -90,6 +90,18 @@ TEST_F(RegistryAccess, TheViewIsNotAppliedToKeyTestsAndDeletions) {
   EXPECT_EQ(sim::GetRegistryDword(u"HKLM\\Software\\Norvex\\Wide", u"Value"), 1u);
 }
 
+TEST_F(RegistryAccess, DeleteKeyReachesTheOtherViewWhenAskedTo) {
+  const std::u16string stored64 = u"HKLM\\Software\\Classes\\" + std::u16string(kClsid64);
+  sim::AddRegistryKey(stored64 + u"\\InProcServer32");
+  DeleteKey(kHkcr, kClsid64, win::kKeyWow64_64Key);
+  EXPECT_TRUE(sim::RegistryKeyExists(stored64)) << "a key with subkeys stays";
+  DeleteKey(kHkcr, (std::u16string(kClsid64) + u"\\InProcServer32").c_str());
+  EXPECT_TRUE(sim::RegistryKeyExists(stored64 + u"\\InProcServer32")) << "not in the program's own view";
+  DeleteKey(kHkcr, (std::u16string(kClsid64) + u"\\InProcServer32").c_str(), win::kKeyWow64_64Key);
+  DeleteKey(kHkcr, kClsid64, win::kKeyWow64_64Key);
+  EXPECT_FALSE(sim::RegistryKeyExists(stored64));
+}
+
 TEST_F(RegistryAccess, On32BitWindowsThereIsOneView) {
   sim::machine().os.wow64 = false;
   SetRegistryView(win::kKeyWow64_64Key);

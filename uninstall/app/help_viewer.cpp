@@ -8,8 +8,8 @@
 #include "common/paths.h"
 #include "common/strings.h"
 #include "lang/language_sources.h"
-#include "platform/files.h"
 #include "platform/modules.h"
+#include "platform/path_queries.h"
 #include "platform/shell_open.h"
 #include "platform/win_constants.h"
 
@@ -74,7 +74,7 @@ platform::WindowHandle OpenHelp(const WChar* topic) {
   WChar exePath[kPathCapacity];
   GetExePath(exePath, kPathCapacity);
   WChar shortPath[kPathCapacity];
-  uint32_t length = platform::ShortPathOf(exePath, shortPath, kPathCapacity);
+  uint32_t length = platform::ShortPathName(exePath, shortPath, kPathCapacity);
   if (length > 0 && length < kPathCapacity) CopyText(exePath, shortPath, kPathCapacity);
   LocateHelpFile(exePath);
   return OpenHelp(topic);

@@ -60,9 +60,6 @@ bool ChangeCurrentDirectory(const WChar* path);  // SetCurrentDirectoryW
 // CopyFileW: the copy takes the source's attributes; with failIfExists an existing target is
 // refused (ERROR_FILE_EXISTS) and left as it was.
 bool CopyFileTo(const WChar* from, const WChar* to, bool failIfExists);
-// GetShortPathNameW of an existing path: the length without terminator when it fits, else the
-// size needed with the terminator; 0 on failure.
-uint32_t ShortPathOf(const WChar* path, WChar* out, uint32_t capacity);
 
 // _wfsopen(name, mode, _SH_DENYNO): a C stream others may read and write while it is open
 // (deletion is still refused). Such a stream must be closed with CloseCStream.

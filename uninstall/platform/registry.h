@@ -44,7 +44,8 @@ uint32_t DeleteRegistryValue(RegistryKey key, const WChar* name);
 // RegDeleteKeyW: deletes a key that has no subkeys (ERROR_ACCESS_DENIED when it has some), in
 // the process's own registry view.
 uint32_t DeleteRegistryKey(RegistryKey parent, const WChar* subKey);
-// RegDeleteKeyExW: the same in the view given by KEY_WOW64_64KEY or KEY_WOW64_32KEY.
+// RegDeleteKeyExW: the same in the view given by KEY_WOW64_64KEY or KEY_WOW64_32KEY; where
+// the system lacks it (32-bit Windows XP, one view) RegDeleteKeyW.
 uint32_t DeleteRegistryKeyInView(RegistryKey parent, const WChar* subKey, uint32_t view);
 
 // RegEnumKeyExW without class or time: the name of the subkey at `index`. `nameLength` is the

@@ -140,6 +140,19 @@ constexpr uint32_t kFofNoConfirmation = 0x10;
 }  // namespace win
 
 namespace win {
+// SHChangeNotify events and flags.
+constexpr uint32_t kShcneAssocChanged = 0x08000000;
+constexpr uint32_t kShcnfIdList = 0x0;
+constexpr uint32_t kShcnfFlush = 0x1000;
+}  // namespace win
+
+namespace win {
+// Renames and process start.
+constexpr uint32_t kErrorNotSameDevice = 17;
+constexpr uint16_t kSwHide = 0;
+}  // namespace win
+
+namespace win {
 constexpr uint32_t kErrorInvalidWindowHandle = 1400;
 constexpr uint32_t kErrorCannotFindWndClass = 1407;
 
@@ -166,7 +179,6 @@ constexpr uint32_t kIconBig = 1;
 constexpr uint32_t kBstUnchecked = 0;
 constexpr uint32_t kBstChecked = 1;
 constexpr int kIdHelp = 9;
-constexpr int kHelpInfoWindow = 1;  // HELPINFO iContextType
 
 // Window styles, extended styles and the style bits of dialogs and controls.
 constexpr uint32_t kWsPopup = 0x80000000;
@@ -222,9 +234,7 @@ constexpr uint32_t kGwHwndNext = 2;
 constexpr uint32_t kGwHwndPrev = 3;
 constexpr uint32_t kGwOwner = 4;
 constexpr uint32_t kGwChild = 5;
-constexpr int kSwHide = 0;
-constexpr int kSwShowNormal = 1;
-constexpr int kSwShow = 5;
+constexpr int kSwShowNormal = 1;  // SW_HIDE is above, with the process start
 constexpr int kSwRestore = 9;
 constexpr uint32_t kSwpNoSize = 0x1;
 constexpr uint32_t kSwpNoMove = 0x2;

@@ -134,13 +134,16 @@ void DeleteValue(RegRoot root, const WChar* key, const WChar* name) {
   CloseKey(handle);
 }
 
-void DeleteKey(RegRoot root, const WChar* key) {
+void DeleteKey(RegRoot root, const WChar* key, uint32_t view) {
   WChar entry[kSettingsNameCapacity];
   Route route = RouteOf(root, key, nullptr, entry);
   if (route == Route::SettingsFile) ActiveSettingsRedirect().remove(entry, false);
   WChar path[kRegPathCapacity];
-  if (route == Route::Registry && MakeRegPath(root, key, path, kRegPathCapacity))
+  if (route != Route::Registry || !MakeRegPath(root, key, path, kRegPathCapacity)) return;
+  if (view == 0)
     platform::DeleteRegistryKey(platform::RootKey(root), path);
+  else
+    platform::DeleteRegistryKeyInView(platform::RootKey(root), path, view);
 }
 
 void DeleteKeyTree(RegRoot root, const WChar* key) {

@@ -24,7 +24,7 @@ constexpr size_t kSettingsNameCapacity = 1024;  // composed settings entry names
 bool MakeRegPath(RegRoot root, const WChar* key, WChar* out, size_t capacity);
 // The registry view (KEY_WOW64_64KEY, or 0 for the program's own), added to the keys opened for
 // reading and created for writing; KeyExists, DeleteValue and the deletions of keys stay in the
-// program's own view. It stays until changed.
+// program's own view (DeleteKey takes a view of its own). It stays until changed.
 void SetRegistryView(uint32_t flags);
 uint32_t RegistryView();
 
@@ -47,8 +47,9 @@ bool ReadString(RegRoot root, const WChar* key, const WChar* name, WChar* out, c
 uint32_t WriteString(RegRoot root, const WChar* key, const WChar* name, const WChar* text);
 uint32_t WriteDword(RegRoot root, const WChar* key, const WChar* name, uint32_t value);
 void DeleteValue(RegRoot root, const WChar* key, const WChar* name);
-// The key alone: one that has subkeys stays.
-void DeleteKey(RegRoot root, const WChar* key);
+// The key alone: one that has subkeys stays. `view` (KEY_WOW64_64KEY, or 0 for the program's
+// own) reaches a key written in the other view.
+void DeleteKey(RegRoot root, const WChar* key, uint32_t view = 0);
 // The key with everything below it; the root itself is never deleted.
 void DeleteKeyTree(RegRoot root, const WChar* key);
 

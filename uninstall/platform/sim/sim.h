@@ -52,8 +52,24 @@ struct ShownMessageBox {
   int answer;
 };
 
+// A change the shell was told about through SHChangeNotify (both items are always null).
+struct ShellNotification {
+  uint32_t event, flags;
+  friend bool operator==(const ShellNotification&, const ShellNotification&) = default;
+};
+
 struct EnvironmentVariable {
   std::u16string name, value;
+};
+
+// A process that CreateProcessW started; the simulation runs nothing.
+struct StartedProcess {
+  std::u16string commandLine;
+  std::u16string program;        // the file the first token named
+  std::u16string currentFolder;  // inherited from the caller
+  bool inheritHandles = false;
+  uint32_t creationFlags = 0;
+  uint16_t showWindow = 0;
 };
 
 struct RegistryState;  // the simulated registry: platform/sim/sim_registry.h
@@ -70,6 +86,8 @@ struct Machine {
   std::u16string commandLine = u"\"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"";
   std::vector<EnvironmentVariable> environment;  // names compare without case
   std::vector<uint32_t> sleeps;                  // every Sleep, in milliseconds; nothing waits
+  std::u16string tempFolder = u"C:\\users\\root\\Temp\\";  // what GetTempPathW answers
+  std::vector<StartedProcess> startedProcesses;
   std::vector<Module> modules{{kExeModule, u"C:\\Program Files (x86)\\Norvex\\uninstall.exe", {}, {}}};
   std::vector<ShownMessageBox> messageBoxes;
   std::vector<int> messageBoxAnswers;  // answers in order; IDOK (1) once they run out
@@ -102,6 +120,7 @@ struct Machine {
   std::vector<Font> fonts;
   bool oleStarted = false;
   bool layoutRightToLeft = false;
+  std::vector<ShellNotification> shellNotifications;
 };
 
 Machine& machine();

@@ -1,4 +1,4 @@
-// CopyFileW and GetShortPathNameW over the simulated file system.
+// CopyFileW over the simulated file system.
 #include <algorithm>
 
 #include "platform/files.h"
@@ -34,28 +34,5 @@ bool CopyFileTo(const WChar* from, const WChar* to, bool failIfExists) {
   if (error) return Refuse(error);
   SetLastErrorCode(0);
   return true;
-}
-
-uint32_t ShortPathOf(const WChar* path, WChar* out, uint32_t capacity) {
-  if (sim::detail::Fails("GetShortPathNameW")) return 0;
-  Path resolved;
-  Place place;
-  if (uint32_t e = LocateExisting(path, place, &resolved)) {
-    SetLastErrorCode(e);
-    return 0;
-  }
-  std::u16string text = std::u16string(1, resolved.drive) + u":";
-  auto folder = state().drives[resolved.drive].root;
-  for (const auto& part : resolved.parts) {
-    auto child = folder->Child(part);
-    text += u"\\" + (IsShortName(part) ? part : ShortNameOf(*folder, *child));
-    folder = child;
-  }
-  if (resolved.parts.empty()) text += u"\\";
-  uint32_t length = uint32_t(text.size());
-  if (length + 1 > capacity) return length + 1;
-  std::copy(text.begin(), text.end(), out);
-  out[length] = 0;
-  return length;
 }
 }  // namespace platform

@@ -24,6 +24,7 @@ struct Opener {
 
 struct Node {
   std::u16string name;
+  std::u16string shortName;  // the 8.3 alias; empty when the name is a short name itself
   uint32_t attributes = 0;  // as stored; FILE_ATTRIBUTE_DIRECTORY marks a folder
   std::vector<uint8_t> content;
   uint64_t created = 0, accessed = 0, written = 0;
@@ -31,7 +32,6 @@ struct Node {
   bool running = false;                         // the image of a running program
   std::vector<Opener> elsewhere;                // opens held by other processes
   std::vector<std::shared_ptr<Node>> children;  // kept in search order
-  mutable std::u16string shortName;             // the 8.3 alias, given when first asked for
 
   bool IsFolder() const;
   std::shared_ptr<Node> Child(std::u16string_view name) const;
@@ -96,13 +96,11 @@ uint32_t Locate(const Path& path, Place& out);
 uint32_t LocateExisting(const char16_t* path, Place& out, Path* resolved = nullptr);
 
 bool SameName(std::u16string_view a, std::u16string_view b);
-// A name that is already an 8.3 name needs no alias.
-bool IsShortName(std::u16string_view name);
-// The 8.3 name of an entry of a folder: its own name when that is one, else an alias like
-// "UNINST~1.EXE", unique in the folder and kept from its first use.
-std::u16string ShortNameOf(const Node& folder, const Node& child);
+
 std::shared_ptr<Node> NewNode(std::u16string_view name, uint32_t attributes);
-void Insert(Node& folder, std::shared_ptr<Node> child);  // keeps search order
+// Keeps search order, and gives a child whose name is not a short name an 8.3 alias, as Windows
+// does on a volume that makes them: "LONGNA~1.TXT", the first number free in the folder.
+void Insert(Node& folder, std::shared_ptr<Node> child);
 void Detach(Node& folder, const Node& child);
 
 // The opens that share modes are checked against: this process's handles and other processes'.

@@ -90,9 +90,6 @@ bool ChangeCurrentDirectory(const WChar* path) {
 bool CopyFileTo(const WChar* from, const WChar* to, bool failIfExists) {
   return ::CopyFileW(Wide(from), Wide(to), failIfExists) != FALSE;
 }
-uint32_t ShortPathOf(const WChar* path, WChar* out, uint32_t capacity) {
-  return ::GetShortPathNameW(Wide(path), Wide(out), capacity);
-}
 
 std::FILE* OpenCStream(const WChar* name, const WChar* mode) {
   return ::_wfsopen(Wide(name), Wide(mode), _SH_DENYNO);

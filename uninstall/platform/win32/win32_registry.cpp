@@ -52,8 +52,16 @@ uint32_t DeleteRegistryKey(RegistryKey parent, const WChar* subKey) {
   return uint32_t(::RegDeleteKeyW(Key(parent), Wide(subKey)));
 }
 
+// Looked up at run time: 32-bit Windows XP lacks it, and an import would keep the program from
+// starting there. That system has one view, which RegDeleteKeyW serves.
 uint32_t DeleteRegistryKeyInView(RegistryKey parent, const WChar* subKey, uint32_t view) {
-  return uint32_t(::RegDeleteKeyExW(Key(parent), Wide(subKey), view, 0));
+  using RegDeleteKeyExFn = LONG(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
+  HMODULE advapi = ::GetModuleHandleW(L"advapi32");
+  auto fn = advapi ? reinterpret_cast<RegDeleteKeyExFn>(
+                         reinterpret_cast<void*>(::GetProcAddress(advapi, "RegDeleteKeyExW")))
+                   : nullptr;
+  if (!fn) return uint32_t(::RegDeleteKeyW(Key(parent), Wide(subKey)));
+  return uint32_t(fn(Key(parent), Wide(subKey), view, 0));
 }
 
 uint32_t EnumRegistryKey(RegistryKey key, uint32_t index, WChar* name, uint32_t* nameLength) {
