@@ -96,7 +96,6 @@ uint32_t Locate(const Path& path, Place& out);
 uint32_t LocateExisting(const char16_t* path, Place& out, Path* resolved = nullptr);
 
 bool SameName(std::u16string_view a, std::u16string_view b);
-
 std::shared_ptr<Node> NewNode(std::u16string_view name, uint32_t attributes);
 // Keeps search order, and gives a child whose name is not a short name an 8.3 alias, as Windows
 // does on a volume that makes them: "LONGNA~1.TXT", the first number free in the folder.
