@@ -1,4 +1,5 @@
 #include "contract/contract_machine_common.h"
+#include "contract/contract_templates.h"
 #include "platform/sim/sim.h"
 
 #include "lang/string_ids.h"
@@ -9,6 +10,11 @@ void PrepareContractMachine() {
                       {{IDS_UNINSTTITLE, u"Norvex-Einrichtung"},
                        {IDS_UNINSTALLNVX, u"Norvex deinstallieren"},
                        {IDS_UNINSTALLCOMPLETED, u"Norvex wurde deinstalliert."}});
+  // The executable's resources: the suite's dialogs and the icon one of them shows.
+  sim::AddDialogTemplates(ContractTemplates());
+  auto& resources = sim::FindModule(sim::kExeModule)->resources;
+  resources.push_back({14, u"NVXICON"});
+  for (const auto& t : ContractTemplates()) resources.push_back({5, t.name});
 }
 
 std::u16string TestLanguageLibraryPath() { return u"C:\\build\\tests\\lang\\de\\nvxlng.dll"; }

@@ -6,6 +6,7 @@
 #include "lang/string_lookup.h"
 #include "platform/sim/sim_files.h"
 #include "settings/registry_access.h"
+#include "uninstaller/remove_integration.h"
 
 std::u16string Software32(std::u16string_view key) {
   std::u16string prefix = sim::machine().os.wow64 ? u"HKLM\\Software\\Wow6432Node\\" : u"HKLM\\Software\\";
@@ -50,14 +51,4 @@ std::optional<std::u16string> ClassDefault(std::u16string_view key) {
   return sim::GetRegistryString(Classes(key), u"");
 }
 
-void RemoveWhatSetupWrote() {
-  IntegrationOptions none = NoOptions();
-  AssociateAll(none);
-  RegisterShellExtensions(true, none);
-  CreateShortcuts(none, nullptr, 0, nullptr);
-  for (const char16_t* key : {u"Norvex", u"Norvex.ZIP", u"Norvex.REV", u".rev"})
-    DeleteKeyTree(RegRoot::ClassesRoot, key);
-  DeleteKeyTree(RegRoot::CurrentUser, u"");
-  DeleteKey(RegRoot::LocalMachine, u"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvex archiver");
-  DeleteKey(RegRoot::LocalMachine, u"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe");
-}
+void RemoveWhatSetupWrote() { RemoveIntegration(); }

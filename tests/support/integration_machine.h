@@ -53,7 +53,6 @@ inline std::string RegistryChanges(const sim::RegistrySnapshot& before) {
 // The default value of HKCR\<key>, when there is one.
 std::optional<std::u16string> ClassDefault(std::u16string_view key);
 
-// The removal on uninstall as far as the integration writers and the keys they leave go: the
-// writers with an all-false record, then the ProgIDs, the settings, the uninstall entry and
-// App Paths.
+// The removal of uninstall mode: the writers with an all-false record, then the ProgIDs, the
+// settings, the uninstall entry and App Paths.
 void RemoveWhatSetupWrote();

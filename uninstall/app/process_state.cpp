@@ -1,5 +1,6 @@
 #include "app/process_state.h"
 
+#include "app/help_viewer.h"
 #include "app/process_resources.h"
 #include "app/run_state.h"
 #include "common/error_handler.h"
@@ -17,6 +18,7 @@ void ResetProcessState() {
   ResetStringLookup();
   ResetRegistryAccess();
   ResetProcessResources();
+  ResetHelpViewer();
 }
 
 void ReleaseProcessObjects() { FreeResourceLibrary(); }

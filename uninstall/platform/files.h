@@ -57,6 +57,10 @@ bool FindEnd(SearchHandle search);                            // FindClose
 uint32_t ReadCurrentDirectory(uint32_t capacity, WChar* dest);
 bool ChangeCurrentDirectory(const WChar* path);  // SetCurrentDirectoryW
 
+// CopyFileW: the copy takes the source's attributes; with failIfExists an existing target is
+// refused (ERROR_FILE_EXISTS) and left as it was.
+bool CopyFileTo(const WChar* from, const WChar* to, bool failIfExists);
+
 // _wfsopen(name, mode, _SH_DENYNO): a C stream others may read and write while it is open
 // (deletion is still refused). Such a stream must be closed with CloseCStream.
 std::FILE* OpenCStream(const WChar* name, const WChar* mode);

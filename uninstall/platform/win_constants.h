@@ -145,3 +145,117 @@ constexpr uint32_t kShcneAssocChanged = 0x08000000;
 constexpr uint32_t kShcnfIdList = 0x0;
 constexpr uint32_t kShcnfFlush = 0x1000;
 }  // namespace win
+
+namespace win {
+// Renames and process start.
+constexpr uint32_t kErrorNotSameDevice = 17;
+constexpr uint16_t kSwHide = 0;
+}  // namespace win
+
+namespace win {
+constexpr uint32_t kErrorInvalidWindowHandle = 1400;
+constexpr uint32_t kErrorCannotFindWndClass = 1407;
+
+// Window messages and their answers.
+constexpr uint32_t kWmDestroy = 0x0002;
+constexpr uint32_t kWmSetText = 0x000C;
+constexpr uint32_t kWmGetText = 0x000D;
+constexpr uint32_t kWmClose = 0x0010;
+constexpr uint32_t kWmSetFont = 0x0030;
+constexpr uint32_t kWmGetFont = 0x0031;
+constexpr uint32_t kWmHelp = 0x0053;
+constexpr uint32_t kWmSetIcon = 0x0080;
+constexpr uint32_t kWmInitDialog = 0x0110;
+constexpr uint32_t kWmCommand = 0x0111;
+constexpr uint32_t kBmGetCheck = 0x00F0;
+constexpr uint32_t kBmSetCheck = 0x00F1;
+constexpr uint32_t kBmClick = 0x00F5;
+constexpr uint32_t kCbGetDroppedControlRect = 0x0152;
+constexpr uint32_t kEmSetBkgndColor = 0x0443;
+constexpr uint32_t kDmGetDefId = 0x0400;
+constexpr uint32_t kBnClicked = 0;
+constexpr uint32_t kEnChange = 0x0300;
+constexpr uint32_t kIconBig = 1;
+constexpr uint32_t kBstUnchecked = 0;
+constexpr uint32_t kBstChecked = 1;
+constexpr int kIdHelp = 9;
+
+// Window styles, extended styles and the style bits of dialogs and controls.
+constexpr uint32_t kWsPopup = 0x80000000;
+constexpr uint32_t kWsChild = 0x40000000;
+constexpr uint32_t kWsVisible = 0x10000000;
+constexpr uint32_t kWsDisabled = 0x08000000;
+constexpr uint32_t kWsClipSiblings = 0x04000000;
+constexpr uint32_t kWsCaption = 0x00C00000;
+constexpr uint32_t kWsBorder = 0x00800000;
+constexpr uint32_t kWsDlgFrame = 0x00400000;
+constexpr uint32_t kWsVScroll = 0x00200000;
+constexpr uint32_t kWsHScroll = 0x00100000;
+constexpr uint32_t kWsSysMenu = 0x00080000;
+constexpr uint32_t kWsThickFrame = 0x00040000;
+constexpr uint32_t kWsGroup = 0x00020000;
+constexpr uint32_t kWsTabStop = 0x00010000;
+constexpr uint32_t kWsExDlgModalFrame = 0x00000001;
+constexpr uint32_t kWsExNoParentNotify = 0x00000004;
+constexpr uint32_t kWsExWindowEdge = 0x00000100;
+constexpr uint32_t kWsExClientEdge = 0x00000200;
+constexpr uint32_t kWsExRtlReading = 0x00002000;
+constexpr uint32_t kWsExControlParent = 0x00010000;
+constexpr uint32_t kWsExLayoutRtl = 0x00400000;
+constexpr uint32_t kDsSetFont = 0x40;
+constexpr uint32_t kDs3dLook = 0x04;
+constexpr uint32_t kDsFixedSys = 0x08;
+constexpr uint32_t kDsModalFrame = 0x80;
+constexpr uint32_t kDsCenter = 0x800;
+constexpr uint32_t kBsTypeMask = 0x0F;
+constexpr uint32_t kBsPushButton = 0x0;
+constexpr uint32_t kBsDefPushButton = 0x1;
+constexpr uint32_t kBsCheckBox = 0x2;
+constexpr uint32_t kBsAutoCheckBox = 0x3;
+constexpr uint32_t kBsRadioButton = 0x4;
+constexpr uint32_t kBs3State = 0x5;
+constexpr uint32_t kBsAuto3State = 0x6;
+constexpr uint32_t kBsGroupBox = 0x7;
+constexpr uint32_t kBsAutoRadioButton = 0x9;
+constexpr uint32_t kCbsTypeMask = 0x3;
+constexpr uint32_t kCbsSimple = 0x1;
+constexpr uint32_t kCbsDropDown = 0x2;
+constexpr uint32_t kCbsDropDownList = 0x3;
+constexpr uint32_t kCbsNoIntegralHeight = 0x400;
+constexpr uint32_t kSsIcon = 0x3;
+constexpr uint32_t kEsMultiline = 0x4;
+constexpr uint32_t kEsReadOnly = 0x800;
+
+// GetWindowLongW indexes, GetWindow relations, ShowWindow commands, SetWindowPos flags.
+constexpr int kGwlStyle = -16;
+constexpr int kGwlExStyle = -20;
+constexpr int kGwlId = -12;
+constexpr uint32_t kGwHwndNext = 2;
+constexpr uint32_t kGwHwndPrev = 3;
+constexpr uint32_t kGwOwner = 4;
+constexpr uint32_t kGwChild = 5;
+constexpr int kSwShowNormal = 1;  // SW_HIDE is above, with the process start
+constexpr int kSwRestore = 9;
+constexpr uint32_t kSwpNoSize = 0x1;
+constexpr uint32_t kSwpNoMove = 0x2;
+constexpr uint32_t kSwpNoZOrder = 0x4;
+constexpr uint32_t kSwpNoOwnerZOrder = 0x200;
+
+// GetSystemMetrics indexes and GetSysColor colours.
+constexpr int kSmCxScreen = 0;
+constexpr int kSmCyScreen = 1;
+constexpr int kSmCyCaption = 4;
+constexpr int kSmCxBorder = 5;
+constexpr int kSmCyBorder = 6;
+constexpr int kSmCxDlgFrame = 7;
+constexpr int kSmCyDlgFrame = 8;
+constexpr int kSmCxIcon = 11;
+constexpr int kSmCyIcon = 12;
+constexpr int kColorWindow = 5;
+constexpr int kColorWindowText = 8;
+constexpr int kColorBtnFace = 15;
+
+// HtmlHelpW commands.
+constexpr uint32_t kHhDisplayTopic = 0;
+constexpr uint32_t kHhDisplayToc = 1;
+}  // namespace win

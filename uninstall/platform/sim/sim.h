@@ -62,8 +62,21 @@ struct EnvironmentVariable {
   std::u16string name, value;
 };
 
+// A process that CreateProcessW started; the simulation runs nothing.
+struct StartedProcess {
+  std::u16string commandLine;
+  std::u16string program;        // the file the first token named
+  std::u16string currentFolder;  // inherited from the caller
+  bool inheritHandles = false;
+  uint32_t creationFlags = 0;
+  uint16_t showWindow = 0;
+};
+
 struct RegistryState;  // the simulated registry: platform/sim/sim_registry.h
 struct ShellLinkObjects;  // COM objects of the shell link: platform/sim/sim_shell_links.h
+namespace desktop {
+struct State;  // windows and dialogs: platform/sim/sim_desktop.h
+}
 
 // The simulated machine. Reset() gives the profile of the Wine test machine: Windows 10 build
 // 18362, 64-bit, code page 1252, an exe started as "C:\Program Files (x86)\Norvex\uninstall.exe".
@@ -73,12 +86,15 @@ struct Machine {
   std::u16string commandLine = u"\"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"";
   std::vector<EnvironmentVariable> environment;  // names compare without case
   std::vector<uint32_t> sleeps;                  // every Sleep, in milliseconds; nothing waits
+  std::u16string tempFolder = u"C:\\users\\root\\Temp\\";  // what GetTempPathW answers
+  std::vector<StartedProcess> startedProcesses;
   std::vector<Module> modules{{kExeModule, u"C:\\Program Files (x86)\\Norvex\\uninstall.exe", {}, {}}};
   std::vector<ShownMessageBox> messageBoxes;
   std::vector<int> messageBoxAnswers;  // answers in order; IDOK (1) once they run out
   bool administrator = true;  // false: HKLM, and so HKCR, refuse writes with ERROR_ACCESS_DENIED
   std::shared_ptr<RegistryState> registry;  // laid out on first use, after os.wow64
   std::shared_ptr<ShellLinkObjects> shellLinks;  // made on first use
+  std::shared_ptr<desktop::State> desktop;  // made on first use
 
   // Libraries that can be loaded, by full path (names compare without case); LoadLibrary copies
   // one into `modules` under a new handle.

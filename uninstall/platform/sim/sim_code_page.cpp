@@ -1,5 +1,6 @@
-// Single-byte ANSI code pages as Windows converts them: every byte maps to one character (an
-// unassigned byte to the C1 control of its value); a character without a byte becomes '?'.
+// Single-byte code pages as Windows converts them: every byte maps to one character (an
+// unassigned byte to the C1 control of its value); a character without a byte becomes '?'. The
+// ANSI page is the machine's; the OEM page is 437, as on the Wine test machine.
 #include <cstring>
 
 #include "platform/code_page.h"
@@ -23,12 +24,17 @@ struct ByteToChar {
   }
 };
 
-char CharToByte(char16_t c) {
-  if (c < 0x80) return char(c);
-  const char16_t* high = HighHalf();
+// The byte of c in the page whose upper half is `high`, or -1 when the page has none.
+int ByteOf(char16_t c, const char16_t* high) {
+  if (c < 0x80) return c;
   for (int i = 0; i < 128; ++i)
-    if (high[i] == c) return char(0x80 + i);
-  return '?';
+    if (high[i] == c) return 0x80 + i;
+  return -1;
+}
+
+char CharToByte(char16_t c) {
+  int b = ByteOf(c, HighHalf());
+  return b < 0 ? '?' : char(b);
 }
 
 template <typename In, typename Out, typename Map>
@@ -77,4 +83,18 @@ int WideToAnsiChars(const WChar* src, char* dest, int capacity) {
 }
 
 unsigned AnsiCodePage() { return sim::machine().ansiCodePage; }
+
+int WideToOemChars(const WChar* src, char* dest, int capacity, bool* usedDefault) {
+  if (usedDefault) *usedDefault = false;
+  if (sim::detail::Fails("WideCharToMultiByte")) return 0;
+  int n = Convert(src, LengthWithTerminator(src), dest, capacity, [](char16_t c) {
+    int b = ByteOf(c, kCodePage437High);
+    return b < 0 ? '?' : char(b);
+  });
+  if (usedDefault && src)
+    for (const WChar* p = src; *p; ++p) *usedDefault |= ByteOf(*p, kCodePage437High) < 0;
+  return n;
+}
+
+unsigned OemCodePage() { return 437; }
 }  // namespace platform

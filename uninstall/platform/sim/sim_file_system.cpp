@@ -115,6 +115,58 @@ uint32_t ResolvePlain(std::u16string_view path, Path& out, bool wildcards) {
   out.folderOnly = trailing;
   return 0;
 }
+bool IsShortNameChar(char16_t c) {
+  constexpr std::u16string_view kNotInShortNames = u"\"*+,/:;<=>?[\\]|.";
+  return c > 32 && c < 127 && kNotInShortNames.find(c) == std::u16string_view::npos;
+}
+
+// At most eight characters, a dot and three, all of them ones an 8.3 name may hold.
+bool IsShortName(std::u16string_view name) {
+  size_t dot = name.find(u'.');
+  std::u16string_view base = name.substr(0, dot);
+  std::u16string_view ext = dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::u16string_view::npos && ext.empty()) return false;
+  for (char16_t c : base)
+    if (!IsShortNameChar(c)) return false;
+  for (char16_t c : ext)
+    if (!IsShortNameChar(c)) return false;
+  return true;
+}
+
+// The upper-cased characters of part that an 8.3 name may hold, others as '_', blanks dropped.
+std::u16string ShortPart(std::u16string_view part, size_t most) {
+  std::u16string out;
+  for (char16_t c : part) {
+    if (out.size() == most) break;
+    if (c == u' ' || c == u'.') continue;
+    out += IsShortNameChar(c) ? UpperLetter(c) : u'_';
+  }
+  return out;
+}
+
+// As Windows makes them: "LONGNA~1" to "LONGNA~4", then two letters, four hex digits of a hash
+// of the long name and "~1".
+std::u16string NewShortName(const Node& folder, std::u16string_view name) {
+  size_t dot = name.rfind(u'.');
+  bool hasExt = dot != std::u16string_view::npos && dot > 0;
+  std::u16string base = ShortPart(hasExt ? name.substr(0, dot) : name, 6);
+  std::u16string ext = hasExt ? ShortPart(name.substr(dot + 1), 3) : std::u16string();
+  if (base.empty()) base = u"_";
+  if (!ext.empty()) ext = u"." + ext;
+  for (char16_t n = u'1'; n <= u'4'; ++n) {
+    std::u16string candidate = base + u'~' + n + ext;
+    if (!folder.Child(candidate)) return candidate;
+  }
+  uint32_t hash = 2166136261u;
+  for (char16_t c : name) hash = (hash ^ c) * 16777619u;
+  for (uint32_t k = 0;; ++k) {
+    std::u16string candidate = base.substr(0, 2);
+    for (int shift = 12; shift >= 0; shift -= 4) candidate += u"0123456789ABCDEF"[((hash + k) >> shift) & 0xF];
+    candidate += u"~1" + ext;
+    if (!folder.Child(candidate)) return candidate;
+  }
+}
 }  // namespace
 
 State& state() {
@@ -128,6 +180,8 @@ std::shared_ptr<Node> Node::Child(std::u16string_view wanted) const {
   if (wanted.size() > kMaxNameLength) return nullptr;
   for (const auto& c : children)
     if (SameName(c->name, wanted)) return c;
+  for (const auto& c : children)
+    if (!c->shortName.empty() && SameName(c->shortName, wanted)) return c;
   return nullptr;
 }
 
@@ -151,6 +205,7 @@ std::shared_ptr<Node> NewNode(std::u16string_view name, uint32_t attributes) {
 }
 
 void Insert(Node& folder, std::shared_ptr<Node> child) {
+  child->shortName = IsShortName(child->name) ? std::u16string() : NewShortName(folder, child->name);
   auto key = [](const std::u16string& s) {
     std::u16string k;
     for (char16_t c : s) k += sim::detail::UpperCase(c);
@@ -273,6 +328,7 @@ void ResetFiles() {
   state().now = kDefaultFileTime;
   AddDrive(u'C');
   MakeFolder(u"C:\\windows\\system32");
+  MakeFile(u"C:\\windows\\system32\\cmd.exe");
   MakeFolder(u"C:\\users\\root\\Temp");
   const std::u16string& exe = machine().modules.front().path;
   MakeFile(exe);

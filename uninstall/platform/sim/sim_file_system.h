@@ -24,6 +24,7 @@ struct Opener {
 
 struct Node {
   std::u16string name;
+  std::u16string shortName;  // the 8.3 alias; empty when the name is a short name itself
   uint32_t attributes = 0;  // as stored; FILE_ATTRIBUTE_DIRECTORY marks a folder
   std::vector<uint8_t> content;
   uint64_t created = 0, accessed = 0, written = 0;
@@ -96,7 +97,9 @@ uint32_t LocateExisting(const char16_t* path, Place& out, Path* resolved = nullp
 
 bool SameName(std::u16string_view a, std::u16string_view b);
 std::shared_ptr<Node> NewNode(std::u16string_view name, uint32_t attributes);
-void Insert(Node& folder, std::shared_ptr<Node> child);  // keeps search order
+// Keeps search order, and gives a child whose name is not a short name an 8.3 alias, as Windows
+// does on a volume that makes them: "LONGNA~1.TXT", the first number free in the folder.
+void Insert(Node& folder, std::shared_ptr<Node> child);
 void Detach(Node& folder, const Node& child);
 
 // The opens that share modes are checked against: this process's handles and other processes'.

@@ -23,6 +23,10 @@
 //   violation is made with FailCall("ReadFile", ERROR_LOCK_VIOLATION);
 // - a C stream from OpenCStream works on a private copy of the file, written back when the
 //   stream is closed with CloseCStream.
+// - a name that is not an 8.3 name gets an alias as Windows makes them ("LONGNA~1.TXT"; Wine makes
+//   hashed ones, so nothing may rely on the form), and the alias reaches the entry too;
+// - a rename that changes only the case takes the new spelling, as on Windows (Wine keeps the
+//   old one).
 // Paths given to these helpers are plain absolute paths ("C:\dir\name"); missing folders on the
 // way are made. Helpers record no platform call.
 #include <cstdint>
@@ -32,8 +36,9 @@
 #include <vector>
 
 namespace sim {
-// The default profile: drive C: with "windows\system32", "users\root\Temp" and the program's own
-// folder, whose "uninstall.exe" is running; the current directory is "C:\windows\system32".
+// The default profile: drive C: with "windows\system32" (holding "cmd.exe"), "users\root\Temp"
+// and the program's own folder, whose "uninstall.exe" is running; the current directory is
+// "C:\windows\system32".
 constexpr uint64_t kDefaultFreeBytes = 64ull << 30;
 constexpr uint64_t kDefaultTotalBytes = 256ull << 30;
 // 2024-01-01 00:00 UTC as a file time: the stamp of everything made or written.
@@ -72,6 +77,19 @@ void CloseElsewhere(std::u16string_view path);
 void MarkRunning(std::u16string_view path, bool running = true);
 // What GetFileType reports for handles to this file (FILE_TYPE_DISK by default).
 void SetFileType(std::u16string_view path, uint32_t type);
+
+// The 8.3 alias of an entry (empty when its name is one itself). Setting an empty alias stands for
+// a volume that makes none.
+std::u16string ShortNameOf(std::u16string_view path);
+void SetShortName(std::u16string_view path, std::u16string_view alias);
+
+// What MoveFileExW scheduled for the next restart, in order, read back from
+// "PendingFileRenameOperations" without the "\??\" prefixes; `to` is empty for a deletion.
+struct RestartMove {
+  std::u16string from, to;
+  friend bool operator==(const RestartMove&, const RestartMove&) = default;
+};
+std::vector<RestartMove> PendingRestartMoves();
 
 // Handles of this process still open: files, searches and C streams.
 size_t OpenFileHandles();

@@ -24,6 +24,7 @@ int Length(const WChar* s, int given) {
 
 namespace sim::detail {
 char16_t UpperCase(char16_t c) {
+  if (c < 0x80) return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
   auto it = std::lower_bound(std::begin(kUpperCase), std::end(kUpperCase), c,
                              [](const CaseRow& r, WChar v) { return r.lower < v; });
   return it != std::end(kUpperCase) && it->lower == c ? it->upper : c;

@@ -22,6 +22,7 @@ constexpr SkeletonKey kSkeleton[] = {
     {u"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
     {u"HKLM\\Software\\Policies"},
     {u"HKLM\\Software\\RegisteredApplications"},
+    {u"HKLM\\System\\CurrentControlSet\\Control\\Session Manager"},
     {u"HKCU\\Software\\Classes"},
     {u"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion"},
 };

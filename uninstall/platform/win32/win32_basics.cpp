@@ -19,6 +19,14 @@ int WideToAnsiChars(const WChar* src, char* dest, int capacity) {
   return ::WideCharToMultiByte(CP_ACP, 0, Wide(src), -1, dest, capacity, nullptr, nullptr);
 }
 unsigned AnsiCodePage() { return ::GetACP(); }
+int WideToOemChars(const WChar* src, char* dest, int capacity, bool* usedDefault) {
+  BOOL used = FALSE;
+  int n = ::WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, Wide(src), -1, dest, capacity,
+                                nullptr, usedDefault ? &used : nullptr);
+  if (usedDefault) *usedDefault = used != FALSE;
+  return n;
+}
+unsigned OemCodePage() { return ::GetOEMCP(); }
 
 int CompareStringUser(uint32_t flags, const WChar* a, int aLen, const WChar* b, int bLen) {
   return ::CompareStringW(LOCALE_USER_DEFAULT, flags, Wide(a), aLen, Wide(b), bLen);

@@ -87,6 +87,10 @@ bool ChangeCurrentDirectory(const WChar* path) {
   return ::SetCurrentDirectoryW(Wide(path)) != FALSE;
 }
 
+bool CopyFileTo(const WChar* from, const WChar* to, bool failIfExists) {
+  return ::CopyFileW(Wide(from), Wide(to), failIfExists) != FALSE;
+}
+
 std::FILE* OpenCStream(const WChar* name, const WChar* mode) {
   return ::_wfsopen(Wide(name), Wide(mode), _SH_DENYNO);
 }

@@ -40,6 +40,10 @@ bool SetDllDirectoryIfPresent(const WChar* folder) {
   return true;
 }
 
+void* FindProcedure(ModuleHandle module, const char* name) {
+  return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(module), name));
+}
+
 int ShowMessageBox(WindowHandle owner, const WChar* text, const WChar* caption, uint32_t flags) {
   return ::MessageBoxW(static_cast<HWND>(owner), Wide(text), Wide(caption), flags);
 }

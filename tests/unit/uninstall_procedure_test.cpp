@@ -1,0 +1,570 @@
+// Uninstall mode on the simulated machine: what is asked, what goes, what is renamed and
+// scheduled for the restart, and the batch file that is left running.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+#include "app/modes.h"
+#include "app/run_state.h"
+#include "common/file_ops.h"
+#include "common/strings.h"
+#include "integration/associations.h"
+#include "integration/integration_options.h"
+#include "integration/uninstall_entry.h"
+#include "lang/language_sources.h"
+#include "lang/string_ids.h"
+#include "lang/string_lookup.h"
+#include "platform/sim/sim_files.h"
+#include "platform/sim/sim_registry.h"
+#include "platform/win_constants.h"
+#include "support/integration_machine.h"
+#include "support/text.h"
+#include "uninstaller/list_removal.h"
+
+namespace {
+const std::u16string kList = kInstallFolder + u"\\Uninstall.lst";
+const std::u16string kExe = kInstallFolder + u"\\uninstall.exe";
+const std::u16string kTemp = u"C:\\users\\root\\Temp";
+const std::u16string kBatch = kTemp + u"\\Uninstall_Nvx.Bat";
+const std::u16string kInterpreter = u"C:\\windows\\system32\\cmd.exe";
+const std::u16string kCommonGroup = u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Norvex";
+
+constexpr uint32_t kConfirmFlags = win::kMbYesNo | win::kMbIconQuestion | win::kMbSetForeground;
+constexpr uint32_t kRestartFlags = win::kMbIconInformation | win::kMbSetForeground;
+constexpr uint32_t kErrorFlags = win::kMbIconError | win::kMbSetForeground;
+
+std::u16string In(std::u16string_view name) { return kInstallFolder + u"\\" + std::u16string(name); }
+
+class Uninstall : public IntegrationMachine {
+ protected:
+  void SetUp() override {
+    IntegrationMachine::SetUp();
+    sim::SetEnvironmentVariable(u"COMSPEC", kInterpreter);
+    sim::machine().messageBoxAnswers = {win::kIdYes};
+  }
+
+  // Setup with every kind of integration on; answers the registry as it was before.
+  static sim::RegistrySnapshot SetUpIntegration() {
+    PlantWindowsClasses();
+    PlantExtension(u".zip", u"OtherArchiver.zip", std::pair{u"NullFile", u""});
+    auto before = sim::SnapshotRegistry();
+    IntegrationOptions options = DefaultOptions();
+    options.Desktop = options.StartMenu = true;
+    SaveIntegrationOptions(options);
+    WChar group[kPathCapacity];
+    ApplyIntegration(options, group, kPathCapacity);
+    WriteUninstallEntry();
+    return before;
+  }
+
+  // The tool moved to another folder, running from there.
+  static void InstallAt(const std::u16string& folder) {
+    std::u16string exe = folder + u"\\uninstall.exe";
+    sim::FindModule(sim::kExeModule)->path = exe;
+    sim::MakeFile(exe, "MZ");
+    sim::MarkRunning(exe);
+  }
+
+  // A language library beside the tool with its own texts for the two saved strings.
+  static void LoadTranslation() {
+    sim::AddLibraryFile(In(u"nvxlng.dll"), {{IDS_REBOOTREQUIRED, u"Neustart n\u00F6tig."},
+                                            {IDS_UNINSTALLNVX, u"Norvex deinstallieren"}});
+    LoadResourceLibrary(sim::kExeModule, nullptr);
+    ASSERT_TRUE(Resources().loaded);
+  }
+
+  static const std::vector<sim::ShownMessageBox>& Boxes() { return sim::machine().messageBoxes; }
+  static const std::vector<sim::StartedProcess>& Started() { return sim::machine().startedProcesses; }
+  static std::optional<std::string> Batch() { return sim::FileContent(kBatch); }
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start) + " (no line end)");
+  return lines;
+}
+
+// The lines of the self-removal batch file for these paths, as cmd.exe must read them.
+std::vector<std::string> BatchLines(const std::string& exe, const std::string& dir, const std::string& bat,
+                                    bool warning) {
+  std::vector<std::string> lines{"\"" + exe + "\" /wait"};
+  for (int i = 0; i < 5; ++i)
+    lines.insert(lines.end(), {"del \"" + exe + "\"", "rd \"" + dir + "\"", "if not exist \"" + exe + "\" goto done"});
+  lines.push_back(":done");
+  if (warning) lines.push_back("if exist \"" + exe + "\" \"" + exe + "\" /warning");
+  lines.push_back("del \"" + bat + "\"");
+  return lines;
+}
+}  // namespace
+
+// ---- The whole procedure
+
+TEST_F(Uninstall, RemovesTheIntegrationAndTheListedFilesAndLeavesTheRestToTheBatchFile) {
+  auto before = SetUpIntegration();
+  for (const char16_t* name : {u"Norvex.chm", u"Formats\\7z.fmt", u"Formats\\zip.fmt", u"norvex.gid", u"NORVEX.FTS"})
+    sim::MakeFile(In(name), "data");
+  sim::SetPathAttributes(In(u"Norvex.chm"), win::kFileAttributeReadonly);
+  sim::MakeFile(kList,
+                "Formats\r\nFormats\\7z.fmt\r\nFormats\\zip.fmt\r\nNorvex.chm\r\nNorvex.exe\r\nnvxext.dll\r\n"
+                "nvxext64.dll\r\nnvxnew.dat\r\nzipnew.dat\r\nuninstall.exe\r\nUninstall.lst\r\n");
+
+  RunUninstall();
+
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, u"Do you want to remove Norvex and all of its components from this computer?");
+  EXPECT_EQ(Boxes()[0].caption, u"Uninstall Norvex");
+  EXPECT_EQ(Boxes()[0].flags, kConfirmFlags);
+  EXPECT_EQ(Boxes()[0].owner, nullptr);
+
+  EXPECT_EQ(RegistryChanges(before), "");
+  EXPECT_FALSE(sim::PathExists(kCommonGroup));
+  // What is left is the running executable; its batch file removes it and the folder.
+  EXPECT_EQ(sim::FolderNames(kInstallFolder), std::vector<std::u16string>{u"uninstall.exe"});
+  EXPECT_TRUE(sim::PendingRestartMoves().empty());
+  EXPECT_EQ(sim::OpenStreams(), 0u);
+
+  EXPECT_EQ(Batch(), std::string("\"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" /wait\r\n"
+                                 "del \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"\r\n"
+                                 "rd \"C:\\Program Files (x86)\\Norvex\"\r\n"
+                                 "if not exist \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" goto done\r\n") +
+                         "del \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"\r\n"
+                         "rd \"C:\\Program Files (x86)\\Norvex\"\r\n"
+                         "if not exist \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" goto done\r\n"
+                         "del \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"\r\n"
+                         "rd \"C:\\Program Files (x86)\\Norvex\"\r\n"
+                         "if not exist \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" goto done\r\n"
+                         "del \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"\r\n"
+                         "rd \"C:\\Program Files (x86)\\Norvex\"\r\n"
+                         "if not exist \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" goto done\r\n"
+                         "del \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"\r\n"
+                         "rd \"C:\\Program Files (x86)\\Norvex\"\r\n"
+                         "if not exist \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" goto done\r\n"
+                         ":done\r\n"
+                         "if exist \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" "
+                         "\"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" /warning\r\n"
+                         "del \"C:\\users\\root\\Temp\\Uninstall_Nvx.Bat\"\r\n");
+
+  ASSERT_EQ(Started().size(), 1u);
+  const auto& started = Started()[0];
+  EXPECT_EQ(started.commandLine, u"C:\\windows\\system32\\cmd.exe /c \"C:\\users\\root\\Temp\\Uninstall_Nvx.Bat\"");
+  EXPECT_EQ(started.program, kInterpreter);
+  EXPECT_EQ(started.currentFolder, u"C:\\Program Files (x86)") << "not the folder it is to remove";
+  EXPECT_TRUE(started.inheritHandles);
+  EXPECT_EQ(started.creationFlags, 0u);
+  EXPECT_EQ(started.showWindow, win::kSwHide);
+}
+
+TEST_F(Uninstall, TheEntryRunsItWhenNoSwitchIsGiven) {
+  sim::machine().commandLine = u"\"" + kExe + u"\" /S";
+  sim::MakeFile(In(u"readme.txt"));
+  sim::MakeFile(kList, "readme.txt\r\n");
+  EXPECT_EQ(RunProcess(sim::kExeModule), 0);
+  EXPECT_FALSE(sim::PathExists(In(u"readme.txt")));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Started().size(), 1u);
+}
+
+// ---- Declining, and a list that cannot be read
+
+TEST_F(Uninstall, ADeclinedConfirmationChangesNothing) {
+  SetUpIntegration();
+  LoadTranslation();
+  sim::MakeFile(In(u"readme.txt"));
+  sim::MakeFile(kList, "readme.txt\r\n");
+  auto registry = sim::SnapshotRegistry();
+  sim::machine().messageBoxAnswers = {win::kIdNo};
+
+  RunUninstall();
+
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(RegistryChanges(registry), "");
+  EXPECT_TRUE(sim::PathExists(In(u"readme.txt")));
+  EXPECT_TRUE(sim::PathExists(kList));
+  EXPECT_TRUE(sim::PathExists(kCommonGroup));
+  EXPECT_TRUE(Resources().loaded) << "the language library stays";
+  EXPECT_FALSE(Batch());
+  EXPECT_TRUE(Started().empty());
+}
+
+TEST_F(Uninstall, AMissingListIsReportedAlsoInSilentModeAndChangesNothing) {
+  for (bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "silent" : "asked");
+    sim::Reset();
+    SetUp();
+    SetUpIntegration();
+    auto registry = sim::SnapshotRegistry();
+    CurrentRun().SilentMode = silent;
+
+    RunUninstall();
+
+    ASSERT_EQ(Boxes().size(), silent ? 1u : 2u);
+    const auto& error = Boxes().back();
+    EXPECT_EQ(error.text, u"Cannot open the list of installed files Uninstall.lst. Norvex cannot be uninstalled.");
+    EXPECT_EQ(error.caption, u"Uninstall Norvex");
+    EXPECT_EQ(error.flags, kErrorFlags);
+    EXPECT_EQ(RegistryChanges(registry), "") << "the integration stays";
+    EXPECT_TRUE(sim::PathExists(kCommonGroup));
+    EXPECT_FALSE(Batch());
+    EXPECT_TRUE(Started().empty());
+  }
+}
+
+// The list would otherwise be looked for in whatever folder the process started in.
+TEST_F(Uninstall, AnInstallationFolderThatCannotBeEnteredCountsAsAMissingList) {
+  sim::MakeFile(In(u"readme.txt"));
+  sim::MakeFile(kList, "readme.txt\r\n");
+  sim::MakeFile(u"C:\\windows\\system32\\Uninstall.lst", "readme.txt\r\n");
+  sim::FailCall("SetCurrentDirectoryW", 206);
+  RunUninstall();
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[1].flags, kErrorFlags);
+  EXPECT_TRUE(sim::PathExists(In(u"readme.txt")));
+  EXPECT_TRUE(sim::PathExists(u"C:\\windows\\system32\\Uninstall.lst"));
+  EXPECT_TRUE(Started().empty());
+}
+
+TEST_F(Uninstall, AnExecutablePathWithoutAFolderDoesNothing) {
+  sim::FindModule(sim::kExeModule)->path = u"uninstall.exe";
+  RunUninstall();
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(Started().empty());
+}
+
+// ---- Silent mode and the installer-driven mode
+
+TEST_F(Uninstall, SilentModeAsksNothingAndTellsNothing) {
+  CurrentRun().SilentMode = true;
+  sim::MakeFile(In(u"app.dll"));
+  sim::MarkRunning(In(u"app.dll"));
+  sim::MakeFile(kList, "app.dll\r\n");
+
+  RunUninstall();
+
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(sim::PathExists(In(u"app.dll.0.tmp")));
+  // The file is scheduled; the folder is not, whatever its name.
+  EXPECT_EQ(sim::PendingRestartMoves(), (std::vector<sim::RestartMove>{{In(u"app.dll.0.tmp"), u""}}));
+  auto lines = Lines(Batch().value_or(""));
+  EXPECT_EQ(lines, BatchLines("C:\\Program Files (x86)\\Norvex\\uninstall.exe", "C:\\Program Files (x86)\\Norvex",
+                              "C:\\users\\root\\Temp\\Uninstall_Nvx.Bat", false));
+  EXPECT_EQ(lines.size(), 18u);
+}
+
+TEST_F(Uninstall, MsiModeRemovesTheIntegrationOnly) {
+  auto before = SetUpIntegration();
+  LoadTranslation();
+  CurrentRun().MsiMode = true;
+  sim::MakeFile(In(u"readme.txt"));
+  sim::MakeFile(In(u"norvex.gid"));
+  sim::MakeFile(kList, "readme.txt\r\n");
+  sim::MakeFolder(kTemp + u"\\Norvex.exe.WebView2");
+
+  RunUninstall();
+
+  EXPECT_FALSE(sim::PathExists(kCommonGroup));
+  EXPECT_FALSE(sim::RegistryKeyExists(Settings(u"")));
+  EXPECT_FALSE(sim::RegistryKeyExists(Classes(u"Norvex")));
+  EXPECT_FALSE(Resources().loaded) << "the language library is unloaded";
+  for (const auto& path : {In(u"readme.txt"), In(u"norvex.gid"), kList, kTemp + u"\\Norvex.exe.WebView2"})
+    EXPECT_TRUE(sim::PathExists(path)) << Utf8(path);
+  EXPECT_EQ(sim::OpenStreams(), 0u) << "the list is closed";
+  EXPECT_FALSE(Batch());
+  EXPECT_TRUE(Started().empty());
+  EXPECT_NE(RegistryChanges(before), "") << "the uninstall entry and App Paths stay";
+}
+
+// ---- The list
+
+TEST_F(Uninstall, TrailingBlanksAndLineEndsAreNotPartOfTheNames) {
+  for (const char16_t* name : {u"a.txt", u"b.txt", u" lead.txt", u"sub\\c.txt", u"last.txt", u"keep.txt"})
+    sim::MakeFile(In(name));
+  sim::MakeFile(kList, "a.txt \t\r\nb.txt\n   \t\r\n\r\n lead.txt\r\nsub\\c.txt\t\r\r\nlast.txt");
+
+  RunUninstall();
+
+  EXPECT_EQ(sim::FolderNames(kInstallFolder),
+            (std::vector<std::u16string>{u"keep.txt", u"Norvex.exe", u"nvxext.dll", u"nvxext64.dll", u"sub",
+                                         u"uninstall.exe"}));
+  EXPECT_TRUE(sim::FolderNames(In(u"sub")).empty());
+}
+
+TEST_F(Uninstall, EntriesThatReachOutsideTheFolderAreSkipped) {
+  const std::u16string outside[] = {u"C:\\Program Files (x86)\\outside.txt", u"C:\\outside.txt",
+                                    u"C:\\Program Files (x86)\\Other\\x.txt"};
+  for (const auto& path : outside) sim::MakeFile(path);
+  sim::MakeFile(In(u"sub\\inside.txt"));
+  sim::MakeFile(kList,
+                "..\\outside.txt\r\n"
+                "sub\\..\\..\\outside.txt\r\n"
+                "sub/../../outside.txt\r\n"
+                "sub\\...\\outside.txt\r\n"
+                "sub\\. .\\..\\outside.txt\r\n"
+                "..\r\n"
+                "..\\Other\r\n"
+                "..\\Other\\x.txt\r\n"
+                "C:\\outside.txt\r\n"
+                "C:..\\outside.txt\r\n"
+                "\\outside.txt\r\n"
+                "/outside.txt\r\n"
+                "\\\\?\\C:\\outside.txt\r\n"
+                "\\\\server\\share\\outside.txt\r\n"
+                "sub\\inside.txt\r\n");
+
+  RunUninstall();
+
+  for (const auto& path : outside) EXPECT_TRUE(sim::PathExists(path)) << Utf8(path);
+  EXPECT_FALSE(sim::PathExists(In(u"sub\\inside.txt")));
+  EXPECT_TRUE(sim::PendingRestartMoves().empty());
+}
+
+TEST_F(Uninstall, TheExecutableAndTheListInTheListAreLeftToTheirOwnRemoval) {
+  sim::MakeFile(kList, "UNINSTALL.EXE\r\nuninstall.exe\r\nUninstall.lst\r\nuninstall.LST\r\n");
+  RunUninstall();
+  EXPECT_EQ(Boxes().size(), 1u) << "no restart message";
+  EXPECT_TRUE(sim::PendingRestartMoves().empty());
+  EXPECT_TRUE(sim::PathExists(kExe));
+  EXPECT_FALSE(sim::PathExists(kList)) << "deleted once it is closed";
+  for (const auto& name : sim::FolderNames(kInstallFolder))
+    EXPECT_EQ(name.find(u".tmp"), std::u16string::npos) << Utf8(name);
+}
+
+TEST_F(Uninstall, TheHelpIndexesGoEvenWhenNotListed) {
+  sim::MakeFile(In(u"norvex.gid"), "", win::kFileAttributeHidden | win::kFileAttributeReadonly);
+  sim::MakeFile(In(u"norvex.fts"));
+  sim::MakeFile(kList, "");
+  RunUninstall();
+  EXPECT_FALSE(sim::PathExists(In(u"norvex.gid")));
+  EXPECT_FALSE(sim::PathExists(In(u"norvex.fts")));
+}
+
+// ---- Files in use
+
+TEST_F(Uninstall, ALockedFileIsRenamedToTheFirstFreeNameAndScheduledWithItsFolder) {
+  LoadTranslation();
+  sim::MakeFile(In(u"app.dll"), "loaded");
+  sim::MarkRunning(In(u"app.dll"));  // a loaded library: not deleted, but renamed
+  sim::MakeFile(In(u"app.dll.0.tmp"), "from an earlier uninstall");
+  sim::MakeFile(kList, "app.dll\r\n");
+
+  RunUninstall();
+
+  EXPECT_FALSE(sim::PathExists(In(u"app.dll")));
+  EXPECT_EQ(sim::FileContent(In(u"app.dll.1.tmp")), "loaded");
+  EXPECT_EQ(sim::FileContent(In(u"app.dll.0.tmp")), "from an earlier uninstall");
+  EXPECT_EQ(sim::PendingRestartMoves(),
+            (std::vector<sim::RestartMove>{{In(u"app.dll.1.tmp"), u""}, {kInstallFolder, u""}}));
+  ASSERT_EQ(Boxes().size(), 2u);
+  // The texts were saved before the library went.
+  EXPECT_EQ(Boxes()[1].text, u"Neustart n\u00F6tig.");
+  EXPECT_EQ(Boxes()[1].caption, u"Norvex deinstallieren");
+  EXPECT_EQ(Boxes()[1].flags, kRestartFlags);
+  EXPECT_FALSE(Resources().loaded);
+}
+
+TEST_F(Uninstall, AFileThatCannotBeRenamedIsScheduledUnderItsOwnNameInEveryPass) {
+  sim::MakeFile(In(u"held.dat"));
+  sim::OpenElsewhere(In(u"held.dat"), win::kGenericRead, win::kFileShareRead);
+  sim::MakeFile(In(u"sub\\a.txt"));
+  sim::MakeFile(kList, "sub\r\nheld.dat\r\nsub\\a.txt\r\n");
+
+  RunUninstall();
+
+  // Pass one removes a.txt, pass two the folder, pass three nothing.
+  EXPECT_EQ(sim::PendingRestartMoves(), (std::vector<sim::RestartMove>{{In(u"held.dat"), u""},
+                                                                       {In(u"held.dat"), u""},
+                                                                       {In(u"held.dat"), u""},
+                                                                       {kInstallFolder, u""}}));
+  EXPECT_FALSE(sim::PathExists(In(u"sub")));
+  EXPECT_EQ(Boxes().size(), 2u);
+}
+
+TEST_F(Uninstall, WhenAllThousandNamesAreTakenTheFileIsScheduledUnderItsOwnName) {
+  sim::MakeFile(In(u"app.dll"));
+  sim::MarkRunning(In(u"app.dll"));
+  for (int n = 0; n < 1000; ++n) {
+    std::u16string name = u"app.dll.";
+    for (char c : std::to_string(n)) name += char16_t(c);
+    sim::MakeFile(In(name + u".tmp"));
+  }
+  sim::MakeFile(kList, "app.dll\r\n");
+  CurrentRun().SilentMode = true;
+  RunUninstall();
+  EXPECT_TRUE(sim::PathExists(In(u"app.dll")));
+  EXPECT_EQ(sim::PendingRestartMoves(), (std::vector<sim::RestartMove>{{In(u"app.dll"), u""}}));
+}
+
+TEST_F(Uninstall, OnlyAFolderNamedNorvexIsScheduledForTheRestart) {
+  struct Case {
+    const char16_t* folder;
+    bool scheduled;
+  } cases[] = {{u"C:\\Apps\\norvex", true},
+               {u"C:\\Apps\\NORVEX", true},
+               {u"C:\\Apps\\Norvex2", false},
+               {u"C:\\Apps\\Norvex (x86)", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.folder));
+    sim::Reset();
+    SetUp();
+    std::u16string folder = c.folder;
+    InstallAt(folder);
+    sim::MakeFile(folder + u"\\app.dll");
+    sim::MarkRunning(folder + u"\\app.dll");
+    sim::MakeFile(folder + u"\\Uninstall.lst", "app.dll\r\n");
+    RunUninstall();
+    std::vector<sim::RestartMove> expected{{folder + u"\\app.dll.0.tmp", u""}};
+    if (c.scheduled) expected.push_back({folder, u""});
+    EXPECT_EQ(sim::PendingRestartMoves(), expected);
+    EXPECT_EQ(Boxes().size(), 2u);
+  }
+}
+
+// ---- Passes over the list
+
+TEST_F(Uninstall, PassesGoOnUntilOneRemovesNothing) {
+  struct Case {
+    const char* list;
+    unsigned passes;
+  } cases[] = {
+      {"sub\r\nsub\\a.txt\r\nsub\\b.txt\r\n", 3},  // the files, then the folder, then nothing
+      {"sub\\a.txt\r\nsub\\b.txt\r\nsub\r\n", 2},  // all in the first pass
+      {"sub\r\nsub\\deeper\r\nsub\\a.txt\r\nsub\\b.txt\r\nsub\\deeper\\c.txt\r\n", 4},  // a folder a pass
+      {"sub\r\nsub\\a.txt\r\n", 2},  // b.txt is not listed: sub stays
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    sim::RemovePath(In(u"sub"));
+    for (const char16_t* name : {u"sub\\a.txt", u"sub\\b.txt", u"sub\\deeper\\c.txt"}) sim::MakeFile(In(name));
+    if (std::string_view(c.list).find("deeper") == std::string_view::npos) sim::RemovePath(In(u"sub\\deeper"));
+    sim::MakeFile(kList, c.list);
+    sim::SetCurrentFolder(kInstallFolder);
+    std::FILE* list = OpenStream(u"Uninstall.lst", u"rb");
+    ASSERT_NE(list, nullptr);
+    bool restartNeeded = false;
+    EXPECT_EQ(RemoveListedEntries(list, (kInstallFolder + u"\\").c_str(), u"uninstall.exe", restartNeeded),
+              c.passes);
+    CloseStream(list);
+    EXPECT_FALSE(restartNeeded);
+    EXPECT_FALSE(sim::PathExists(In(u"sub\\a.txt")));
+  }
+}
+
+TEST_F(Uninstall, AListOfEntriesThatAreAllGoneTakesOnePass) {
+  sim::MakeFile(kList, "gone.txt\r\nsub\\gone.dll\r\nsub\r\n");
+  sim::SetCurrentFolder(kInstallFolder);
+  std::FILE* list = OpenStream(u"Uninstall.lst", u"rb");
+  ASSERT_NE(list, nullptr);
+  bool restartNeeded = false;
+  EXPECT_EQ(RemoveListedEntries(list, (kInstallFolder + u"\\").c_str(), u"uninstall.exe", restartNeeded), 1u);
+  CloseStream(list);
+  EXPECT_FALSE(restartNeeded);
+
+  RunUninstall();
+  EXPECT_EQ(Boxes().size(), 1u) << "no restart message";
+  EXPECT_TRUE(sim::PendingRestartMoves().empty());
+}
+
+// ---- The browser control's data and the temporary folder
+
+TEST_F(Uninstall, TheBrowserControlDataGoesFromTheTemporaryFolder) {
+  sim::MakeFile(kTemp + u"\\Norvex.exe.WebView2\\EBWebView\\Local State");
+  sim::MakeFile(kList, "");
+  RunUninstall();
+  EXPECT_FALSE(sim::PathExists(kTemp + u"\\Norvex.exe.WebView2"));
+  EXPECT_TRUE(sim::PathExists(kTemp));
+}
+
+TEST_F(Uninstall, TheBrowserControlDataFollowsTheUsersTemporaryFolder) {
+  sim::MakeFile(u"C:\\Scratch\\Norvex.exe.WebView2\\x");
+  sim::MakeFile(kTemp + u"\\Norvex.exe.WebView2\\x");
+  sim::SetEnvironmentVariable(u"SCRATCH", u"C:\\Scratch");
+  sim::PutRegistryValue(Settings(u"Paths"), u"TempFolder", sim::StringValue(u"%SCRATCH%"));
+  sim::MakeFile(kList, "");
+  RunUninstall();
+  EXPECT_FALSE(sim::PathExists(u"C:\\Scratch\\Norvex.exe.WebView2"));
+  EXPECT_TRUE(sim::PathExists(kTemp + u"\\Norvex.exe.WebView2\\x"));
+  EXPECT_TRUE(Batch()) << "the batch file goes to the system's folder";
+}
+
+// ---- The batch file and the command interpreter
+
+TEST_F(Uninstall, PathsInTheBatchFileAreWrittenAsCmdReadsThem) {
+  struct Case {
+    const char16_t* folder;
+    const char* exe;  // as cmd.exe must read it, in code page 437
+    const char* dir;
+  } cases[] = {
+      // '%' would start a variable; the umlaut has another byte in the console's page.
+      {u"C:\\Apps\\100% N\u00F6rvex", "C:\\Apps\\100%% N\x94rvex\\uninstall.exe", "C:\\Apps\\100%% N\x94rvex"},
+      // A letter the page lacks: the short form of every component that has one.
+      {u"C:\\Apps\\\u0100rchiver", "C:\\Apps\\_RCHIV~1\\UNINST~1.EXE", "C:\\Apps\\_RCHIV~1"},
+      {u"C:\\50% \u0100", "C:\\50%%_~1\\UNINST~1.EXE", "C:\\50%%_~1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.folder));
+    sim::Reset();
+    SetUp();
+    InstallAt(c.folder);
+    sim::MakeFile(std::u16string(c.folder) + u"\\Uninstall.lst", "");
+    RunUninstall();
+    EXPECT_EQ(Lines(Batch().value_or("")),
+              BatchLines(c.exe, c.dir, "C:\\users\\root\\Temp\\Uninstall_Nvx.Bat", true));
+  }
+}
+
+TEST_F(Uninstall, TheBatchFileInATemporaryFolderWithPercentAndAForeignLetter) {
+  sim::machine().tempFolder = u"C:\\T%P\\\u0416\\";
+  sim::MakeFolder(u"C:\\T%P\\\u0416");
+  sim::MakeFile(kList, "");
+  RunUninstall();
+  const std::u16string batch = u"C:\\T%P\\\u0416\\Uninstall_Nvx.Bat";
+  auto lines = Lines(sim::FileContent(batch).value_or(""));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "del \"C:\\T%%P\\_~1\\UNINST~1.BAT\"");
+  ASSERT_EQ(Started().size(), 1u);
+  EXPECT_EQ(Started()[0].commandLine, kInterpreter + u" /c \"" + batch + u"\"") << "the command line is UTF-16";
+}
+
+TEST_F(Uninstall, AnExecutableInADriveRootKeepsTheRootAsItsFolder) {
+  InstallAt(u"C:");
+  sim::MakeFile(u"C:\\Uninstall.lst", "");
+  RunUninstall();
+  auto lines = Lines(Batch().value_or(""));
+  ASSERT_GT(lines.size(), 2u);
+  EXPECT_EQ(lines[2], "rd \"C:\\\"");
+  ASSERT_EQ(Started().size(), 1u);
+  EXPECT_EQ(Started()[0].currentFolder, u"C:\\");
+  EXPECT_FALSE(sim::PathExists(u"C:\\Uninstall.lst"));
+}
+
+TEST_F(Uninstall, WithoutAnInterpreterTheBatchFileIsWrittenAndNothingStarts) {
+  sim::SetEnvironmentVariable(u"COMSPEC", std::nullopt);
+  sim::MakeFile(kList, "");
+  RunUninstall();
+  EXPECT_TRUE(Batch());
+  EXPECT_TRUE(Started().empty());
+  EXPECT_EQ(Boxes().size(), 1u) << "nothing is reported";
+}
+
+TEST_F(Uninstall, ABatchFileThatCannotBeMadeEndsTheProcedureQuietly) {
+  sim::MakeFile(kList, "");
+  sim::FailCall("_wfsopen", win::kErrorAccessDenied, 1);  // the list opens, the batch file not
+  RunUninstall();
+  EXPECT_FALSE(sim::PathExists(kList));
+  EXPECT_FALSE(Batch());
+  EXPECT_TRUE(Started().empty());
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
+TEST_F(Uninstall, WithoutASystemTemporaryFolderNoBatchFileIsMade) {
+  sim::MakeFile(kList, "");
+  sim::FailCall("GetTempPathW", win::kErrorAccessDenied, 0, -1);
+  RunUninstall();
+  EXPECT_FALSE(sim::PathExists(kInstallFolder + u"\\Uninstall_Nvx.Bat"));
+  EXPECT_FALSE(sim::PathExists(u"C:\\Program Files (x86)\\Uninstall_Nvx.Bat"));
+  EXPECT_TRUE(Started().empty());
+}

@@ -1,0 +1,333 @@
+// The real uninstall.exe removing an installation: the listed files, a file in use, the registry,
+// and the command interpreter it leaves behind to remove the executable and its folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "wine/process_driver.h"  // windows.h first: tlhelp32.h needs its types
+
+#include <tlhelp32.h>
+
+namespace {
+constexpr wchar_t kSessionManager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+constexpr wchar_t kPendingMoves[] = L"PendingFileRenameOperations";
+constexpr wchar_t kCaption[] = L"Uninstall Norvex";
+
+std::wstring TempFolder() {
+  wchar_t temp[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  return std::wstring(temp, n);
+}
+
+std::wstring BatchFile() { return TempFolder() + L"Uninstall_Nvx.Bat"; }
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  BOOL ok = WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+  CloseHandle(f);
+  return ok && written == bytes.size();
+}
+
+std::vector<std::wstring> Names(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &data));
+  FindClose(search);
+  return names;
+}
+
+// The archiver's files as the installer lays them out, and "Uninstall.lst" naming each of them,
+// folders before the files they hold.
+const char* const kListed[] = {"Formats", "Help", "Help\\html", "Formats\\7z.fmt", "Formats\\zip.fmt",
+                               "Help\\html\\index.htm", "Norvex.exe", "nvxext.dll", "readme.txt", "app.dll",
+                               "uninstall.exe", "Uninstall.lst"};
+
+void Install(const std::wstring& folder) {
+  CreateDirectoryW(folder.c_str(), nullptr);
+  ASSERT_TRUE(CopyInto(BuildFolder() + L"\\uninstall.exe", folder));
+  // A real library, so that the test can load it the way Explorer loads a shell extension.
+  ASSERT_TRUE(CopyInto(BuildFolder() + L"\\tests\\lang\\de\\nvxlng.dll", folder, L"app.dll"));
+  for (const wchar_t* sub : {L"\\Formats", L"\\Help", L"\\Help\\html"})
+    CreateDirectoryW((folder + sub).c_str(), nullptr);
+  for (const wchar_t* file : {L"\\Formats\\7z.fmt", L"\\Formats\\zip.fmt", L"\\Help\\html\\index.htm",
+                              L"\\Norvex.exe", L"\\nvxext.dll", L"\\readme.txt"})
+    ASSERT_TRUE(WriteBytes(folder + file, "installed"));
+  std::string list;
+  for (const char* entry : kListed) list += std::string(entry) + "\r\n";
+  ASSERT_TRUE(WriteBytes(folder + L"\\Uninstall.lst", list));
+}
+
+// Registry --------------------------------------------------------------------------------------
+
+void PutString(HKEY root, const wchar_t* key, const wchar_t* name, const wchar_t* value) {
+  HKEY k;
+  ASSERT_EQ(RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr), ERROR_SUCCESS)
+      << "cannot write the key";
+  RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                 DWORD((wcslen(value) + 1) * sizeof(wchar_t)));
+  RegCloseKey(k);
+}
+
+bool KeyExists(HKEY root, const wchar_t* key) {
+  HKEY k;
+  if (RegOpenKeyExW(root, key, 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+  RegCloseKey(k);
+  return true;
+}
+
+bool ValueExists(HKEY root, const wchar_t* key, const wchar_t* name) {
+  return RegGetValueW(root, key, name, RRF_RT_ANY, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+struct ProductKey {
+  HKEY root;
+  const wchar_t* key;
+};
+const ProductKey kProductKeys[] = {
+    {HKEY_CURRENT_USER, L"Software\\Norvex"},
+    {HKEY_CLASSES_ROOT, L"Norvex"},
+    {HKEY_CLASSES_ROOT, L"Norvex.ZIP"},
+    {HKEY_CLASSES_ROOT, L"Norvex.REV"},
+    {HKEY_CLASSES_ROOT, L".rev"},
+    {HKEY_LOCAL_MACHINE, L"Software\\Norvex"},
+    {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvex archiver"},
+    {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe"},
+};
+
+// What a setup leaves, written by hand in the program's own registry view.
+void PlantIntegration(const std::wstring& folder) {
+  std::wstring archiver = folder + L"\\Norvex.exe";
+  PutString(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup", L"Norvex", L"1");
+  PutString(HKEY_CURRENT_USER, L"Software\\Norvex\\General", L"LastFolder", folder.c_str());
+  PutString(HKEY_CLASSES_ROOT, L"Norvex\\shell\\open\\command", nullptr, (L"\"" + archiver + L"\" \"%1\"").c_str());
+  PutString(HKEY_CLASSES_ROOT, L"Norvex.ZIP\\DefaultIcon", nullptr, (archiver + L",1").c_str());
+  PutString(HKEY_CLASSES_ROOT, L"Norvex.REV", nullptr, L"Norvex recovery volume");
+  PutString(HKEY_CLASSES_ROOT, L".rev", nullptr, L"Norvex.REV");
+  PutString(HKEY_LOCAL_MACHINE, L"Software\\Norvex\\Capabilities", L"ApplicationDescription", L"Norvex");
+  PutString(HKEY_LOCAL_MACHINE, L"Software\\RegisteredApplications", L"Norvex", L"Software\\Norvex\\Capabilities");
+  PutString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvex archiver",
+            L"UninstallString", (folder + L"\\uninstall.exe").c_str());
+  PutString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe", nullptr,
+            archiver.c_str());
+}
+
+void ExpectNoIntegration() {
+  for (const auto& k : kProductKeys) EXPECT_FALSE(KeyExists(k.root, k.key)) << "key left: " << k.key;
+  EXPECT_FALSE(ValueExists(HKEY_LOCAL_MACHINE, L"Software\\RegisteredApplications", L"Norvex"));
+}
+
+// The strings of PendingFileRenameOperations, the closing empty one left out.
+std::vector<std::wstring> PendingMoves() {
+  std::vector<std::wstring> strings;
+  DWORD size = 0;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kSessionManager, kPendingMoves, RRF_RT_REG_MULTI_SZ, nullptr, nullptr,
+                   &size) != ERROR_SUCCESS)
+    return strings;
+  std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+  RegGetValueW(HKEY_LOCAL_MACHINE, kSessionManager, kPendingMoves, RRF_RT_REG_MULTI_SZ, nullptr, data.data(), &size);
+  data.resize(size / sizeof(wchar_t));
+  for (size_t start = 0; start < data.size();) {
+    size_t end = data.find(L'\0', start);
+    if (end == std::wstring::npos) end = data.size();
+    strings.push_back(data.substr(start, end - start));
+    start = end + 1;
+  }
+  while (!strings.empty() && strings.back().empty() && strings.size() % 2 == 1) strings.pop_back();
+  return strings;
+}
+
+// The pair scheduled for `path`, from the first occurrence on; empty when it is not there.
+std::vector<std::wstring> ScheduledFrom(const std::wstring& path) {
+  std::vector<std::wstring> pending = PendingMoves();
+  std::wstring wanted = L"\\??\\" + path;
+  for (size_t i = 0; i + 1 < pending.size(); i += 2)
+    if (_wcsicmp(pending[i].c_str(), wanted.c_str()) == 0)
+      return std::vector<std::wstring>(pending.begin() + long(i), pending.end());
+  return {};
+}
+
+// Processes --------------------------------------------------------------------------------------
+
+// The tool as Windows' list of programs starts it: with no console of its own to pass on, so the
+// command interpreter it starts gets a new, hidden one.
+StartedProcess StartUninstall(const std::wstring& exe, const std::wstring& arguments) {
+  std::wstring command = L"\"" + exe + L"\" " + arguments;
+  std::vector<wchar_t> buffer(command.begin(), command.end());
+  buffer.push_back(0);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  StartedProcess p;
+  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si,
+                     &pi)) {
+    CloseHandle(pi.hThread);
+    p.process = pi.hProcess;
+    p.id = pi.dwProcessId;
+  }
+  return p;
+}
+
+// The command interpreter that the process started, or 0.
+DWORD InterpreterStartedBy(DWORD parent) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  DWORD found = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, L"cmd.exe") == 0)
+      found = entry.th32ProcessID;
+  CloseHandle(snapshot);
+  return found;
+}
+
+// Waits for the batch file's interpreter to finish its work: the process ends, the batch file
+// is gone.
+void WaitForInterpreter(DWORD id) {
+  ASSERT_NE(id, 0u) << "no command interpreter was started";
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (process) {
+    EXPECT_EQ(WaitForSingleObject(process, 60000), WAIT_OBJECT_0) << "the batch file did not end";
+    CloseHandle(process);
+  }
+  for (int i = 0; i < 100 && Exists(BatchFile()); ++i) Sleep(100);
+}
+
+// What a restart does to the pending renames.
+void Restart() {
+  wchar_t command[] = L"wineboot.exe -r";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 120000), WAIT_OBJECT_0);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+}
+
+// A box of the process whose text holds `part`, answered with `button`.
+void Answer(DWORD processId, const wchar_t* part, int button) {
+  for (int tries = 0; tries < 300; ++tries) {
+    HWND box = WaitForWindow(processId, kCaption, 100);
+    if (box && MessageBoxText(box).find(part) != std::wstring::npos) {
+      PressButton(box, button);
+      return;
+    }
+    Sleep(50);
+  }
+  ADD_FAILURE() << "no message box saying: " << std::string(part, part + wcslen(part));
+}
+
+class UninstallRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeleteFileW(BatchFile().c_str());
+    root = TempFolder() + L"NvxUninstallTest";
+    RemoveTree(root);
+    CreateDirectoryW(root.c_str(), nullptr);
+  }
+  void TearDown() override {
+    if (library) FreeLibrary(library);
+    RemoveTree(root);
+    for (const auto& k : kProductKeys) RegDeleteTreeW(k.root, k.key);
+  }
+
+  void InstallAt(const wchar_t* name) {
+    folder = root + L"\\" + name;
+    Install(folder);
+    PlantIntegration(folder);
+  }
+  void HoldLibrary() {
+    library = LoadLibraryW((folder + L"\\app.dll").c_str());
+    ASSERT_NE(library, nullptr);
+  }
+  std::wstring In(const wchar_t* name) const { return folder + L"\\" + name; }
+
+  // The listed files and folders, the executable and the list are gone, the batch file too.
+  void ExpectInstallationRemovedBut(const std::vector<std::wstring>& left) {
+    EXPECT_EQ(Names(folder), left);
+    EXPECT_FALSE(Exists(BatchFile())) << "the batch file deletes itself";
+    ExpectNoIntegration();
+  }
+
+  std::wstring root, folder;
+  HMODULE library = nullptr;
+};
+}  // namespace
+
+TEST_F(UninstallRun, SilentUninstallRemovesTheInstallationAndItsFolder) {
+  InstallAt(L"Norvex");
+  StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/S");
+  DWORD id = p.id;
+  EXPECT_EQ(WaitForExit(p), 0);
+  WaitForInterpreter(InterpreterStartedBy(id));
+  EXPECT_FALSE(Exists(folder)) << "the batch file removes the executable and the folder";
+  EXPECT_FALSE(Exists(BatchFile()));
+  ExpectNoIntegration();
+}
+
+// cmd.exe reads the batch file in the console's code page and takes '%' for a variable.
+TEST_F(UninstallRun, FolderNamesWithUmlautsPercentAndForeignLettersAreRemovedToo) {
+  for (const wchar_t* name : {L"N\u00F6rvex \u00DC 100%", L"\u0100rchiver 50% \u00DC", L"%PATH%"}) {
+    SCOPED_TRACE(std::to_string(wcslen(name)) + " characters");
+    InstallAt(name);
+    StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/S");
+    DWORD id = p.id;
+    EXPECT_EQ(WaitForExit(p), 0);
+    WaitForInterpreter(InterpreterStartedBy(id));
+    EXPECT_FALSE(Exists(In(L"uninstall.exe")));
+    EXPECT_FALSE(Exists(folder));
+    EXPECT_FALSE(Exists(BatchFile()));
+    ExpectNoIntegration();
+  }
+}
+
+TEST_F(UninstallRun, SilentUninstallRenamesAFileInUseAndSchedulesIt) {
+  InstallAt(L"Norvex");
+  HoldLibrary();
+  StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/S");
+  DWORD id = p.id;
+  EXPECT_EQ(WaitForExit(p), 0);
+  FreeLibrary(library);
+  library = nullptr;
+  WaitForInterpreter(InterpreterStartedBy(id));
+
+  // The folder stays for the renamed file; silent mode schedules only the file.
+  ExpectInstallationRemovedBut({L"app.dll.0.tmp"});
+  EXPECT_EQ(ScheduledFrom(In(L"app.dll.0.tmp")), (std::vector<std::wstring>{L"\\??\\" + In(L"app.dll.0.tmp"), L""}));
+  EXPECT_TRUE(ScheduledFrom(folder).empty());
+
+  Restart();
+  EXPECT_FALSE(Exists(In(L"app.dll.0.tmp")));
+  EXPECT_TRUE(ScheduledFrom(In(L"app.dll.0.tmp")).empty());
+}
+
+TEST_F(UninstallRun, AConfirmedUninstallSchedulesTheFileInUseAndThenItsFolder) {
+  InstallAt(L"Norvex");
+  HoldLibrary();
+  StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"");
+  DWORD id = p.id;
+  Answer(id, L"Do you want to remove Norvex", IDYES);
+  Answer(id, L"Windows restarts", IDOK);
+  EXPECT_EQ(WaitForExit(p), 0);
+  FreeLibrary(library);
+  library = nullptr;
+  WaitForInterpreter(InterpreterStartedBy(id));
+
+  ExpectInstallationRemovedBut({L"app.dll.0.tmp"});
+  EXPECT_EQ(ScheduledFrom(In(L"app.dll.0.tmp")),
+            (std::vector<std::wstring>{L"\\??\\" + In(L"app.dll.0.tmp"), L"", L"\\??\\" + folder, L""}));
+
+  Restart();
+  EXPECT_FALSE(Exists(folder)) << "the restart removes the file, then the folder";
+}

@@ -1,0 +1,59 @@
+#include "app/completion_dialog.h"
+
+#include "app/dialog_frame.h"
+#include "app/help_viewer.h"
+#include "app/process_resources.h"
+#include "app/run_state.h"
+#include "common/paths.h"
+#include "common/strings.h"
+#include "lang/language_sources.h"
+#include "lang/string_ids.h"
+#include "lang/string_lookup.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/shell_open.h"
+#include "platform/win_constants.h"
+#include "res/dialog_ids.h"
+
+namespace {
+// The process's current directory, or an empty text when it cannot be read whole.
+void CurrentFolder(WChar* out) {
+  uint32_t length = platform::ReadCurrentDirectory(kPathCapacity, out);
+  if (length == 0 || length >= kPathCapacity) out[0] = 0;
+}
+
+void Open(const WChar* target) {
+  platform::ShellOpen(nullptr, u"open", target, nullptr, u"", win::kSwShowNormal);
+}
+
+void OpenLicence() {
+  WChar path[kPathCapacity];
+  CurrentFolder(path);
+  AddTrailingSlash(path, kPathCapacity);
+  AppendText(path, u"license.txt", kPathCapacity);
+  FindInLanguageFolder(path, path, kPathCapacity);
+  Open(path);
+}
+}  // namespace
+
+bool CompletionDialogProc(platform::WindowHandle dialog, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (CommonDialogProc(dialog, message, wParam, lParam, u"DONEDLG", nullptr)) return true;
+  if (message == win::kWmInitDialog) {
+    platform::SendWindowMessage(dialog, win::kWmSetIcon, win::kIconBig, reinterpret_cast<intptr_t>(Process().AppIcon));
+    platform::SendItemMessage(dialog, IDC_THANKS, win::kWmSetFont, reinterpret_cast<uintptr_t>(Process().BoldFont), 0);
+    WChar folder[kPathCapacity];
+    CurrentFolder(folder);
+    platform::SetItemText(dialog, IDC_INSTFOLDERPATH, folder);
+    if (CurrentRun().SilentMode) platform::SendWindowMessage(dialog, win::kWmCommand, win::kIdOk, 0);
+    return true;
+  }
+  if (message != win::kWmCommand) return false;
+  switch (int(wParam & 0xFFFF)) {
+    case win::kIdOk:
+    case win::kIdCancel: platform::EndModalDialog(dialog, 1); break;
+    case IDC_VIEWHELP: OpenHelp(nullptr); break;
+    case IDC_VIEWLICENSE: OpenLicence(); break;
+    case IDC_HOMEPAGE: Open(GetString(IDS_HOMEURL)); break;
+  }
+  return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Applies the language file's dialog entries ("$DIALOG:ITEM") to an open dialog: control texts,
+// the caption and an enlargement by percentages; and the right-to-left layout.
+#include <cstddef>
+
+#include "platform/utf16.h"
+#include "platform/windowing.h"
+
+// The entry "$<dialogName>:<item>" of the language file.
+bool GetDialogText(const WChar* dialogName, const WChar* item, WChar* out, size_t capacity);
+// The "SIZE" entry, "<horizontal>*<vertical>" in per cent: true when both are above 0 and not
+// both 100.
+bool GetDialogScale(const WChar* dialogName, int& sx, int& sy);
+// keepFrame: a page inside another window keeps its own size, position and caption.
+void LocaliseDialog(platform::WindowHandle dialog, const WChar* dialogName, bool keepFrame);
+// Adds WS_EX_LAYOUTRTL when the language reads right to left.
+void ApplyRtlStyle(platform::WindowHandle window);

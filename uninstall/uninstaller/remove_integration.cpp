@@ -1,0 +1,28 @@
+#include "uninstaller/remove_integration.h"
+
+#include <initializer_list>
+
+#include "app/run_state.h"
+#include "integration/associations.h"
+#include "integration/integration_options.h"
+#include "integration/shell_extension.h"
+#include "integration/shortcuts.h"
+#include "platform/shell_notify.h"
+#include "platform/win_constants.h"
+#include "settings/registry_access.h"
+
+void RemoveIntegration() {
+  // All false: every writer takes its part away, or gives it back to its former owner.
+  const IntegrationOptions none{};
+  AssociateAll(none);
+  platform::NotifyShellChange(win::kShcneAssocChanged, win::kShcnfFlush);
+  RegisterShellExtensions(true, none);
+  CreateShortcuts(none, nullptr, 0, nullptr);
+  for (const WChar* key : {u"Norvex", u"Norvex.ZIP", u"Norvex.REV", u".rev"})
+    DeleteKeyTree(RegRoot::ClassesRoot, key);
+  DeleteKeyTree(RegRoot::CurrentUser, u"");
+  // The installer that drives the msi mode owns these two.
+  if (CurrentRun().MsiMode) return;
+  DeleteKey(RegRoot::LocalMachine, u"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvex archiver");
+  DeleteKey(RegRoot::LocalMachine, u"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe");
+}
