@@ -109,3 +109,17 @@ TEST_F(FileReplaceContract, OpenFilesDecideByTheirSharing) {
   platform::CloseFileHandle(moved);
   EXPECT_EQ(ReadWhole(target), "new");
 }
+
+TEST_F(FileReplaceContract, WrittenDataIsFlushedThroughAWriteHandleOnly) {
+  std::u16string path = In(u"flush.bin");
+  File out;
+  ASSERT_TRUE(out.Create(path.c_str(), kFileCreateShareRead));
+  ASSERT_TRUE(out.Write("abc", 3));
+  EXPECT_TRUE(platform::FlushFileToDisk(out.Handle));
+  ASSERT_TRUE(out.Close());
+  File in;
+  ASSERT_TRUE(in.Open(path.c_str(), 0));
+  platform::SetLastErrorCode(0);
+  EXPECT_FALSE(platform::FlushFileToDisk(in.Handle));
+  EXPECT_EQ(platform::LastError(), win::kErrorAccessDenied);
+}

@@ -8,6 +8,7 @@
 #include "lang/language_sources.h"
 #include "lang/string_lookup.h"
 #include "settings/registry_access.h"
+#include "settings/settings_file.h"
 
 void ResetProcessState() {
   ResetRunState();
@@ -16,7 +17,12 @@ void ResetProcessState() {
   Language().Clear();
   ResetStringLookup();
   ResetRegistryAccess();
+  ResetSettingsFile();
   ResetProcessResources();
 }
 
-void ReleaseProcessObjects() { FreeResourceLibrary(); }
+void ReleaseProcessObjects() {
+  SaveSettingsFile();
+  FreeSettings();
+  FreeResourceLibrary();
+}

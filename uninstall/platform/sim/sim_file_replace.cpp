@@ -1,4 +1,4 @@
-// Simulated MoveFileExW with MOVEFILE_REPLACE_EXISTING, over the model of sim_file_system. A
+// Simulated MoveFileExW with MOVEFILE_REPLACE_EXISTING and FlushFileBuffers, over the model of sim_file_system. A
 // read-only target is refused as Windows refuses it (Wine run as root replaces it).
 #include "platform/file_replace.h"
 #include "platform/sim/sim.h"
@@ -36,5 +36,12 @@ bool MoveFileReplacing(const WChar* source, const WChar* target) {
   moved.name = to.parts.back();
   Insert(*place.parent, keep);
   return true;
+}
+
+bool FlushFileToDisk(FileHandle file) {
+  if (sim::detail::Fails("FlushFileBuffers")) return false;
+  OpenFile* f = FindOpenFile(file);
+  if (!f) return Refuse(win::kErrorInvalidHandle);
+  return (f->access & kWrite) ? true : Refuse(win::kErrorAccessDenied);
 }
 }  // namespace platform

@@ -6,4 +6,6 @@ bool MoveFileReplacing(const WChar* source, const WChar* target) {
   return ::MoveFileExW(Wide(source), Wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
          FALSE;
 }
+
+bool FlushFileToDisk(FileHandle file) { return ::FlushFileBuffers(file) != FALSE; }
 }  // namespace platform
