@@ -18,8 +18,9 @@ constexpr std::u16string_view kFolder = u"C:\\data";
 
 std::u16string In(std::u16string_view name) { return std::u16string(kFolder) + u"\\" + std::u16string(name); }
 
-bool Replace(const std::u16string& path, std::string_view bytes) {
-  return ReplaceFileContents(path.c_str(), u"new.tmp", bytes.data(), bytes.size());
+bool Replace(const std::u16string& path, std::string_view bytes, const WChar* tempName = u"new.tmp") {
+  return ReplaceFileContents(path.c_str(), tempName,
+                             [&](File& file) { return file.Write(bytes.data(), uint32_t(bytes.size())); });
 }
 
 uint32_t MoveError(const std::u16string& source, const std::u16string& target) {
@@ -56,11 +57,21 @@ TEST_F(FileReplace, ATemporaryNameThatDoesNotFitIsNotCut) {
   ASSERT_TRUE(sim::MakeFile(path, "old"));
   // With the folder, 2,047 characters and the terminator fill a path; one more is cut.
   std::u16string longest(2047 - folder.size(), u't'), tooLong = longest + u"t";
-  EXPECT_FALSE(ReplaceFileContents(path.c_str(), tooLong.c_str(), "new", 3));
+  EXPECT_FALSE(Replace(path, "new", tooLong.c_str()));
   EXPECT_EQ(sim::FileContent(path), "old");
   EXPECT_EQ(sim::CountCalls("CreateFileW"), 0u);
-  EXPECT_TRUE(ReplaceFileContents(path.c_str(), longest.c_str(), "new", 3));
+  EXPECT_TRUE(Replace(path, "new", longest.c_str()));
   EXPECT_EQ(sim::FileContent(path), "new");
+}
+
+TEST_F(FileReplace, AWriterThatFailsLeavesTheOldFile) {
+  ASSERT_TRUE(sim::MakeFile(In(u"a.ini"), "old"));
+  EXPECT_FALSE(ReplaceFileContents(In(u"a.ini").c_str(), u"new.tmp", [](File& file) {
+    file.Write("partly", 6);
+    return false;
+  }));
+  EXPECT_EQ(sim::FileContent(In(u"a.ini")), "old");
+  EXPECT_EQ(sim::FolderNames(kFolder), (std::vector<std::u16string>{u"a.ini"}));
 }
 
 TEST_F(FileReplace, HiddenAndSystemMarksCarryOver) {

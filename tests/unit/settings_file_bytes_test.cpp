@@ -25,7 +25,7 @@ struct Entry {
 
 std::vector<Entry> Stored() {
   std::vector<Entry> all;
-  for (const auto& [name, value] : SettingsInNameOrder()) all.push_back({name, value.text, value.kind});
+  for (const SettingsEntry* e : SettingsInNameOrder()) all.push_back({std::u16string(e->Name()), std::u16string(e->Text()), e->kind});
   return all;
 }
 
@@ -82,6 +82,15 @@ std::string RandomFileBytes(std::mt19937& random) {
 }
 
 using SettingsFileBytes = FreshProcess;
+// The bytes the entries are written as.
+std::string Formatted() {
+  std::string all;
+  FormatSettingsFile(SettingsInNameOrder(), 64 * 1024, [&](std::string_view bytes) {
+    all += bytes;
+    return true;
+  });
+  return all;
+}
 }  // namespace
 
 TEST_F(SettingsFileBytes, AnyBytesLoadAndWhatIsSavedReadsBackTheSame) {
@@ -94,6 +103,7 @@ TEST_F(SettingsFileBytes, AnyBytesLoadAndWhatIsSavedReadsBackTheSame) {
     EnsureSettingsLoaded();
     ASSERT_TRUE(IsSettingsFileLoaded());
     std::vector<Entry> loaded = Stored();
+    for (const SettingsEntry* e : SettingsInNameOrder()) EXPECT_EQ(e->text[e->textLength], 0) << "terminated";
     for (const auto& e : loaded) {
       ASSERT_FALSE(e.name.empty());
       EXPECT_TRUE((e.name[0] >= u'A' && e.name[0] <= u'Z') || (e.name[0] >= u'a' && e.name[0] <= u'z'));
@@ -112,7 +122,7 @@ TEST_F(SettingsFileBytes, AnyBytesLoadAndWhatIsSavedReadsBackTheSame) {
       EXPECT_TRUE(saved == bytes);
       continue;
     }
-    EXPECT_TRUE(saved == FormatSettingsFile(SettingsInNameOrder()));
+    EXPECT_TRUE(saved == Formatted());
 
     ResetProcessState();
     EnsureSettingsLoaded();

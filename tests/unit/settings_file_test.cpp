@@ -41,7 +41,7 @@ using Entries = std::vector<Entry>;
 
 Entries StoredEntries() {
   Entries all;
-  for (const auto& [name, value] : SettingsInNameOrder()) all.push_back({name, value.text, value.kind});
+  for (const SettingsEntry* e : SettingsInNameOrder()) all.push_back({std::u16string(e->Name()), std::u16string(e->Text()), e->kind});
   return all;
 }
 
@@ -61,6 +61,8 @@ std::string Saved(std::initializer_list<std::u16string_view> lines) {
   return Utf16Le(text);
 }
 
+std::u16string Utf16(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
 size_t RegistryCalls() {
   const auto& log = sim::CallLog();
   return size_t(std::count_if(log.begin(), log.end(), [](const std::string& c) { return c.starts_with("Reg"); }));
@@ -78,6 +80,15 @@ class SettingsFile : public FreshProcess {
     return sim::FileContent(path).value_or("(missing)");
   }
 };
+// The bytes the entries are written as.
+std::string Formatted() {
+  std::string all;
+  FormatSettingsFile(SettingsInNameOrder(), 64 * 1024, [&](std::string_view bytes) {
+    all += bytes;
+    return true;
+  });
+  return all;
+}
 }  // namespace
 
 TEST_F(SettingsFile, EntriesAreReadOnTheFirstRegistryOperationAndServeTheProductsKeys) {
@@ -395,7 +406,8 @@ TEST_F(SettingsFile, OutOfMemoryBeforeAnyEntryLeavesAnEmptyLoadedFile) {
 
 TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileAsItWas) {
   // Large enough to be written in several pieces.
-  std::u16string text = u"HKCU\\Big=\"" + std::u16string(100000, u'b') + u"\"\r\n";
+  std::u16string text;
+  for (int i = 0; i < 3000; ++i) text += u"HKCU\\History\\Item" + Utf16(std::to_string(i)) + u"=\"C:\\Archives\\Folder\"\r\n";
   const std::string bytes = Utf16Le(text);
   struct Case {
     const char* call;
@@ -420,7 +432,7 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileAsItWas) {
     EXPECT_FALSE(sim::PathExists(kProgramTempFile));
     if (c.skip > 0) EXPECT_EQ(sim::CountCalls("WriteFile") - writes, size_t(c.skip + 1));
     EXPECT_TRUE(SaveSettingsFile()) << "the entries are still there for the next try";
-    EXPECT_TRUE(SettingsBytes() == FormatSettingsFile(SettingsInNameOrder()));
+    EXPECT_TRUE(SettingsBytes() == Formatted());
     EXPECT_FALSE(sim::PathExists(kProgramTempFile));
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ using Entries = std::vector<Entry>;
 
 Entries Stored() {
   Entries all;
-  for (const auto& [name, value] : SettingsInNameOrder()) all.push_back({name, value.text, value.kind});
+  for (const SettingsEntry* e : SettingsInNameOrder()) all.push_back({std::u16string(e->Name()), std::u16string(e->Text()), e->kind});
   return all;
 }
 
@@ -118,13 +119,14 @@ TEST_F(SettingsStore, AnswersAsTheListItStandsForWouldOverRandomOperations) {
   for (int round = 0; round < 50; ++round) {
     ClearSettingsEntries();
     ListModel model;
+    std::deque<std::u16string> kept;  // what the entries added as the file's lines point into
     for (int step = 0; step < 200; ++step) {
       std::u16string n = name(), text = std::u16string(1, char16_t(u'0' + step % 10));
       SettingsKind kind = SettingsKind(random() % 3);
       bool exact = random() % 2 == 0;
       switch (random() % 6) {
         case 0:
-          AddSettingsEntry(n, text, kind);
+          AddSettingsEntry(kept.emplace_back(n), kept.emplace_back(text), kind);
           model.Add(n, text, kind);
           break;
         case 1:

@@ -1,6 +1,5 @@
 #include "common/file_replace.h"
 
-#include "common/file.h"
 #include "common/file_ops.h"
 #include "common/long_form.h"
 #include "common/paths.h"
@@ -10,19 +9,7 @@
 #include "platform/win_constants.h"
 
 namespace {
-constexpr uint32_t kWritePiece = 64 * 1024;
 constexpr uint32_t kCarriedAttributes = win::kFileAttributeHidden | win::kFileAttributeSystem;
-
-bool WriteToDisk(File& file, const void* bytes, size_t size) {
-  const uint8_t* next = static_cast<const uint8_t*>(bytes);
-  for (size_t left = size; left != 0;) {
-    uint32_t piece = left < kWritePiece ? uint32_t(left) : kWritePiece;
-    if (!file.Write(next, piece)) return false;
-    next += piece;
-    left -= piece;
-  }
-  return platform::FlushFileToDisk(file.Handle);
-}
 
 bool MoveReplacing(const WChar* source, const WChar* target) {
   if (platform::MoveFileReplacing(source, target)) return true;
@@ -38,7 +25,7 @@ void CarryAttributes(const WChar* name, uint32_t attributes) {
 }
 }  // namespace
 
-bool ReplaceFileContents(const WChar* path, const WChar* tempName, const void* bytes, size_t size) {
+bool ReplaceFileContents(const WChar* path, const WChar* tempName, const std::function<bool(File& file)>& write) {
   uint32_t attributes = GetAttributes(path);
   bool exists = attributes != win::kInvalidFileAttributes;
   if (exists && (attributes & (win::kFileAttributeReadonly | win::kFileAttributeDirectory))) return false;
@@ -51,7 +38,7 @@ bool ReplaceFileContents(const WChar* path, const WChar* tempName, const void* b
 
   File file;
   if (!file.Create(temp, kFileCreateShareRead)) return false;
-  bool written = WriteToDisk(file, bytes, size);
+  bool written = write(file) && platform::FlushFileToDisk(file.Handle);
   if (!file.Close() || !written) {
     RemoveFile(temp);
     return false;

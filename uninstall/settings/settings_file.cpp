@@ -18,6 +18,7 @@ constexpr WChar kFileName[] = u"Norvex.ini";
 // The new contents wait under this name until they are complete; the same length as the file's
 // own name, so it fits wherever that does.
 constexpr WChar kTempName[] = u"Norvex.tmp";
+constexpr size_t kWritePiece = 64 * 1024;
 
 struct SettingsFileState {
   WChar path[kPathCapacity] = {};
@@ -48,10 +49,19 @@ bool ReadSettingsEntries(const WChar* path) {
   try {
     StringList lines;
     if (!ReadTextFile(path, lines)) return false;
-    const WChar* line;
-    SettingsLine entry;
-    while (lines.GetString(&line))
-      if (ParseSettingsLine(line, entry)) AddSettingsEntry(entry.name, entry.text, entry.kind);
+    // The lines lie end to end, each terminated; the entries stay in them.
+    WChar* text = lines.Chars.Data;
+    uint32_t count = lines.Chars.Count;
+    KeepSettingsText(lines.Chars);
+    for (uint32_t at = 0; at < count;) {
+      WChar* line = text + at;
+      size_t length = TextLength(line);
+      at += uint32_t(length) + 1;
+      SettingsLine entry;
+      if (!ParseSettingsLine({line, length}, entry)) continue;
+      line[entry.text.data() + entry.text.size() - line] = 0;  // in place of a closing quote
+      AddSettingsEntry(entry.name, entry.text, entry.kind);
+    }
   } catch (NVX_EXIT) {
     // The one handler of the run's error exit: MemoryError has reported it; the run goes on.
   }
@@ -88,8 +98,11 @@ bool IsIntegrationEnabled() {
 
 bool SaveSettingsFile() {
   if (!state.loaded || !state.saveSettings) return false;
-  std::string bytes = FormatSettingsFile(SettingsInNameOrder());
-  return ReplaceFileContents(state.path, kTempName, bytes.data(), bytes.size());
+  std::vector<const SettingsEntry*> entries = SettingsInNameOrder();
+  return ReplaceFileContents(state.path, kTempName, [&](File& file) {
+    return FormatSettingsFile(entries, kWritePiece,
+                              [&](std::string_view bytes) { return file.Write(bytes.data(), uint32_t(bytes.size())); });
+  });
 }
 
 void FreeSettings() {

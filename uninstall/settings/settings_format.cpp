@@ -1,16 +1,20 @@
 #include "settings/settings_format.h"
 
+#include <bit>
+
 namespace {
 constexpr std::u16string_view kBinaryMark = u"bin:";
 
 bool IsAsciiLetter(WChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 void AppendUnits(std::string& out, std::u16string_view text) {
-  size_t at = out.size();
-  out.resize(at + 2 * text.size());
-  for (WChar c : text) {
-    out[at++] = char(c & 0xFF);
-    out[at++] = char(c >> 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    out.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(WChar));
+  } else {
+    for (WChar c : text) {
+      out += char(c & 0xFF);
+      out += char(c >> 8);
+    }
   }
 }
 }  // namespace
@@ -35,20 +39,23 @@ bool ParseSettingsLine(std::u16string_view line, SettingsLine& out) {
   return true;
 }
 
-std::string FormatSettingsFile(const SettingsEntries& entries) {
-  size_t units = 1;
-  for (const auto& [name, value] : entries) units += name.size() + value.text.size() + 8;
-  std::string out;
-  out.reserve(2 * units);
-  AppendUnits(out, u"\xFEFF");
-  for (const auto& [name, value] : entries) {
-    AppendUnits(out, name);
-    AppendUnits(out, u"=");
-    if (value.kind == SettingsKind::String) AppendUnits(out, u"\"");
-    if (value.kind == SettingsKind::Binary) AppendUnits(out, kBinaryMark);
-    AppendUnits(out, value.text);
-    if (value.kind == SettingsKind::String) AppendUnits(out, u"\"");
-    AppendUnits(out, u"\r\n");
+bool FormatSettingsFile(const std::vector<const SettingsEntry*>& entries, size_t pieceBytes,
+                        const std::function<bool(std::string_view bytes)>& put) {
+  std::string piece;
+  piece.reserve(pieceBytes + 1024);
+  AppendUnits(piece, u"\xFEFF");
+  for (const SettingsEntry* e : entries) {
+    AppendUnits(piece, e->Name());
+    AppendUnits(piece, u"=");
+    if (e->kind == SettingsKind::String) AppendUnits(piece, u"\"");
+    if (e->kind == SettingsKind::Binary) AppendUnits(piece, kBinaryMark);
+    AppendUnits(piece, e->Text());
+    if (e->kind == SettingsKind::String) AppendUnits(piece, u"\"");
+    AppendUnits(piece, u"\r\n");
+    if (piece.size() >= pieceBytes) {
+      if (!put(piece)) return false;
+      piece.clear();
+    }
   }
-  return out;
+  return piece.empty() || put(piece);
 }
