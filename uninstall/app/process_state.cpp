@@ -9,6 +9,7 @@
 #include "lang/language_sources.h"
 #include "lang/string_lookup.h"
 #include "settings/registry_access.h"
+#include "settings/settings_file.h"
 
 void ResetProcessState() {
   ResetRunState();
@@ -17,8 +18,13 @@ void ResetProcessState() {
   Language().Clear();
   ResetStringLookup();
   ResetRegistryAccess();
+  ResetSettingsFile();
   ResetProcessResources();
   ResetHelpViewer();
 }
 
-void ReleaseProcessObjects() { FreeResourceLibrary(); }
+void ReleaseProcessObjects() {
+  SaveSettingsFile();
+  FreeSettings();
+  FreeResourceLibrary();
+}
