@@ -5,6 +5,7 @@
 #include "app/run_state.h"
 #include "common/error_handler.h"
 #include "common/system_version.h"
+#include "integration/settings_dialog.h"
 #include "lang/language_file.h"
 #include "lang/language_sources.h"
 #include "lang/string_lookup.h"
@@ -21,6 +22,7 @@ void ResetProcessState() {
   ResetSettingsFile();
   ResetProcessResources();
   ResetHelpViewer();
+  ResetSettingsDialog();
 }
 
 void ReleaseProcessObjects() {
