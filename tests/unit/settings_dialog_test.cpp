@@ -14,6 +14,7 @@
 #include "lang/string_ids.h"
 #include "lang/string_lookup.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_files.h"
 #include "platform/sim/sim_registry.h"
 #include "platform/win_constants.h"
 #include "res/dialog_ids.h"
@@ -363,4 +364,23 @@ TEST_F(SettingsDialog, ASetupThatCannotBeShownIsNotReportedAsSuccess) {
   EXPECT_EQ(RunProcess(sim::kExeModule), 1);
   EXPECT_EQ(sim::CountCalls("DialogBoxParamW"), 1u);
   EXPECT_EQ(sim::LastDialogRun(u"DONEDLG"), nullptr);
+}
+
+TEST_F(SettingsDialog, TheHelpButtonAndF1OpenTheIntegrationPageAndTheItemsDialogItsOwn) {
+  sim::MakeFile(kInstallFolder + u"\\norvex.chm");
+  sim::OnDialog(u"SETUPCONTEXTITEMS", [](sim::DialogUser& items) {
+    items.PressF1();
+    EXPECT_FALSE(items.Ended());
+    items.PressEscape();
+  });
+  ShowSettings([](sim::DialogUser& user) {
+    EXPECT_TRUE(user.Click(win::kIdHelp));
+    EXPECT_FALSE(user.Ended());
+    user.Click(IDC_SETCONTEXTMENU);
+    user.PressEscape();
+  });
+  ASSERT_EQ(sim::HelpCalls().size(), 2u);
+  EXPECT_EQ(sim::HelpCalls()[0].file, kInstallFolder + u"\\norvex.chm::/html/HELPIntegrationSettings.htm");
+  EXPECT_EQ(sim::HelpCalls()[0].command, win::kHhDisplayTopic);
+  EXPECT_EQ(sim::HelpCalls()[1].file, kInstallFolder + u"\\norvex.chm::/html/HELPContextItems.htm");
 }
