@@ -8,6 +8,7 @@
 #include "platform/win_constants.h"
 #include "res/dialog_ids.h"
 #include "settings/registry_access.h"
+#include "settings/settings_file.h"
 
 namespace {
 constexpr const WChar* kMenuItemsKey = u"Setup\\MenuItems";
@@ -104,8 +105,7 @@ void Confirm(platform::WindowHandle dialog) {
   WChar masks[kMasksCapacity] = {};
   platform::GetItemText(dialog, IDC_CONTEXTALWAYSARC, masks, int(kMasksCapacity));
   WriteStringHKCU(kMenuItemsKey, u"AlwaysArc", masks);
-  // MERGE: call SaveSettingsFile() (settings/settings_file.h) here once the settings file
-  // backend is in; until then the settings file, when in use, is written back only at exit.
+  SaveSettingsFile();  // a settings file in use is current at once, not only at exit
   platform::EndModalDialog(dialog, 1);
 }
 }  // namespace
