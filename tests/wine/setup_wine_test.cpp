@@ -16,6 +16,9 @@ const Key kWritten[] = {
     {HKEY_CURRENT_USER, L"Software\\Norvex"},
     {HKEY_CLASSES_ROOT, L"Norvex"},
     {HKEY_CLASSES_ROOT, L"Norvex.ZIP"},
+    {HKEY_CLASSES_ROOT, L"Norvex.REV"},
+    {HKEY_CLASSES_ROOT, L".rev"},
+    {HKEY_LOCAL_MACHINE, L"Software\\Norvex"},
     {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvex archiver"},
     {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe"},
 };
