@@ -117,10 +117,3 @@ TEST_F(SetupMode, AProgramGroupThatIsNotThereIsNotOpened) {
   RunSetupSteps(Confirmed);
   EXPECT_FALSE(FolderOpened());
 }
-
-TEST_F(SetupMode, UntilTheSettingsDialogArrivesSetupStopsAtIt) {
-  sim::machine().commandLine = u"uninstall.exe /setup";
-  EXPECT_EQ(RunProcess(sim::kExeModule), 0);
-  EXPECT_EQ(sim::CountCalls("DialogBoxParamW"), 0u);
-  EXPECT_EQ(sim::CountCalls("CopyFileW"), 0u);
-}

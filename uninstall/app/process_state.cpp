@@ -5,10 +5,12 @@
 #include "app/run_state.h"
 #include "common/error_handler.h"
 #include "common/system_version.h"
+#include "integration/settings_dialog.h"
 #include "lang/language_file.h"
 #include "lang/language_sources.h"
 #include "lang/string_lookup.h"
 #include "settings/registry_access.h"
+#include "settings/settings_file.h"
 
 void ResetProcessState() {
   ResetRunState();
@@ -17,8 +19,14 @@ void ResetProcessState() {
   Language().Clear();
   ResetStringLookup();
   ResetRegistryAccess();
+  ResetSettingsFile();
   ResetProcessResources();
   ResetHelpViewer();
+  ResetSettingsDialog();
 }
 
-void ReleaseProcessObjects() { FreeResourceLibrary(); }
+void ReleaseProcessObjects() {
+  SaveSettingsFile();
+  FreeSettings();
+  FreeResourceLibrary();
+}

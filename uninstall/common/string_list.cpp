@@ -1,5 +1,7 @@
 #include "common/string_list.h"
 
+#include <cstring>
+
 #include "common/strings.h"
 
 void StringList::Reset() {
@@ -14,7 +16,7 @@ WChar* StringList::AddString(const WChar* s) {
   uint32_t at = Chars.Count;
   Chars.AddItems(length + 1);
   WChar* copy = Chars.Data + at;
-  for (uint32_t i = 0; i < length; ++i) copy[i] = s[i];
+  std::memcpy(copy, s, length * sizeof(WChar));
   copy[length] = 0;
   ++StringCount;
   return copy;

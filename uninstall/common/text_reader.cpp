@@ -89,6 +89,11 @@ void AddTextLines(Array<uint8_t>& bytes, StringList& list) {
       AnsiToWide(reinterpret_cast<const char*>(bytes.Data), text.Data, text.Count);
       break;
   }
+  // The lines never take more room than the text: room for them at once, rather than a move of
+  // all stored so far at every growth step.
+  uint32_t stored = list.Chars.Count;
+  list.Chars.Resize(stored + text.Count);
+  list.Chars.Resize(stored);
   SplitLines(text.Data, list);
 }
 

@@ -1,19 +1,17 @@
 #include "settings/settings_redirect.h"
 
+#include "settings/settings_file.h"
+#include "settings/settings_store.h"
+
 namespace {
-constexpr SettingsRedirect kNoSettingsFile = {
-    [] {},
-    [] { return false; },
-    [] { return true; },
-    [](const WChar*) -> const WChar* { return nullptr; },
-    [](const WChar*, const WChar*, SettingsKind) {},
-    [](const WChar*, bool) {},
-    [](const WChar*, bool) { return false; },
+constexpr SettingsRedirect kSettingsFile = {
+    EnsureSettingsLoaded, IsSettingsFileLoaded, IsIntegrationEnabled, SettingsGet,
+    SettingsSet,          SettingsDelete,       SettingsAny,
 };
 
-const SettingsRedirect* active = &kNoSettingsFile;
+const SettingsRedirect* active = &kSettingsFile;
 }  // namespace
 
 const SettingsRedirect& ActiveSettingsRedirect() { return *active; }
 
-void UseSettingsRedirect(const SettingsRedirect* hooks) { active = hooks ? hooks : &kNoSettingsFile; }
+void UseSettingsRedirect(const SettingsRedirect* hooks) { active = hooks ? hooks : &kSettingsFile; }

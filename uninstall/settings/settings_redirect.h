@@ -1,7 +1,7 @@
 #pragma once
 // What the registry access layer asks of the settings file "Norvex.ini". The settings file
-// backend fills these hooks in; until a file is found (and always with the default hooks)
-// every operation goes to the registry.
+// backend's own hooks are the default; tests may put others in their place. Until a file is
+// found every operation goes to the registry.
 #include "platform/utf16.h"
 
 // How a settings entry is written to the file: a plain number, a quoted string, or "bin:" data.

@@ -1,0 +1,118 @@
+#include "settings/settings_file.h"
+
+#include "common/data_folder.h"
+#include "common/error_handler.h"
+#include "common/exe_path.h"
+#include "common/file_ops.h"
+#include "common/file_replace.h"
+#include "common/paths.h"
+#include "common/string_list.h"
+#include "common/strings.h"
+#include "common/text_reader.h"
+#include "settings/registry_access.h"
+#include "settings/settings_format.h"
+#include "settings/settings_store.h"
+
+namespace {
+constexpr WChar kFileName[] = u"Norvex.ini";
+// The new contents wait under this name until they are complete; the same length as the file's
+// own name, so it fits wherever that does.
+constexpr WChar kTempName[] = u"Norvex.tmp";
+constexpr size_t kWritePiece = 64 * 1024;
+
+struct SettingsFileState {
+  WChar path[kPathCapacity] = {};
+  bool loadAttempted = false;
+  bool loaded = false;
+  bool appData = true;  // kept for the archiver; this tool has no use for it
+  bool integration = true;
+  bool saveSettings = true;
+};
+SettingsFileState state;
+
+// Beside the executable, else in the product's data folder when that exists (it is not made).
+bool FindSettingsFile(WChar* path) {
+  GetExePath(path, kPathCapacity);
+  if (path[0] != 0) {
+    ReplaceName(path, kFileName, kPathCapacity);
+    if (FileExists(path)) return true;
+  }
+  WChar folder[kPathCapacity];
+  path[0] = 0;
+  if (!GetDefaultDataFolder(folder, kPathCapacity, false)) return false;
+  JoinPath(folder, kFileName, path, kPathCapacity);
+  return path[0] != 0 && FileExists(path);
+}
+
+// False when the file cannot be opened; running out of memory midway keeps what was parsed.
+bool ReadSettingsEntries(const WChar* path) {
+  try {
+    StringList lines;
+    if (!ReadTextFile(path, lines)) return false;
+    // The lines lie end to end, each terminated; the entries stay in them.
+    WChar* text = lines.Chars.Data;
+    uint32_t count = lines.Chars.Count;
+    KeepSettingsText(lines.Chars);
+    for (uint32_t at = 0; at < count;) {
+      WChar* line = text + at;
+      size_t length = TextLength(line);
+      at += uint32_t(length) + 1;
+      SettingsLine entry;
+      if (!ParseSettingsLine({line, length}, entry)) continue;
+      line[entry.text.data() + entry.text.size() - line] = 0;  // in place of a closing quote
+      AddSettingsEntry(entry.name, entry.text, entry.kind);
+    }
+  } catch (NVX_EXIT) {
+    // The one handler of the run's error exit: MemoryError has reported it; the run goes on.
+  }
+  return true;
+}
+
+// Read through the registry layer like any setting, then written back, so that the three always
+// exist as plain 0 or 1.
+void ReadGlobalFlags() {
+  auto flag = [](const WChar* name) { return ReadDword(kSettingsRoot, u"Global", name, 1) != 0; };
+  state.appData = flag(u"AppData");
+  state.integration = flag(u"Integration");
+  state.saveSettings = flag(u"SaveSettings");
+  WriteDword(kSettingsRoot, u"Global", u"AppData", state.appData);
+  WriteDword(kSettingsRoot, u"Global", u"Integration", state.integration);
+  WriteDword(kSettingsRoot, u"Global", u"SaveSettings", state.saveSettings);
+}
+}  // namespace
+
+void EnsureSettingsLoaded() {
+  if (state.loadAttempted) return;
+  state.loadAttempted = true;
+  if (!FindSettingsFile(state.path) || !ReadSettingsEntries(state.path)) return;
+  state.loaded = true;
+  ReadGlobalFlags();
+}
+
+bool IsSettingsFileLoaded() { return state.loaded; }
+
+bool IsIntegrationEnabled() {
+  EnsureSettingsLoaded();
+  return state.integration;
+}
+
+bool SaveSettingsFile() {
+  if (!state.loaded || !state.saveSettings) return false;
+  std::vector<const SettingsEntry*> entries = SettingsInNameOrder();
+  return ReplaceFileContents(state.path, kTempName, [&](File& file) {
+    return FormatSettingsFile(entries, kWritePiece,
+                              [&](std::string_view bytes) { return file.Write(bytes.data(), uint32_t(bytes.size())); });
+  });
+}
+
+void FreeSettings() {
+  ClearSettingsEntries();
+  state.loaded = false;
+  state.loadAttempted = false;
+}
+
+void ResetSettingsFile() {
+  ClearSettingsEntries();
+  LimitSettingsEntries(0);
+  state = SettingsFileState{};
+}

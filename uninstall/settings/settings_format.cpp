@@ -1,0 +1,61 @@
+#include "settings/settings_format.h"
+
+#include <bit>
+
+namespace {
+constexpr std::u16string_view kBinaryMark = u"bin:";
+
+bool IsAsciiLetter(WChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+void AppendUnits(std::string& out, std::u16string_view text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    out.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(WChar));
+  } else {
+    for (WChar c : text) {
+      out += char(c & 0xFF);
+      out += char(c >> 8);
+    }
+  }
+}
+}  // namespace
+
+bool ParseSettingsLine(std::u16string_view line, SettingsLine& out) {
+  if (line.empty() || !IsAsciiLetter(line[0])) return false;
+  size_t equals = line.find(u'=');
+  if (equals == line.npos) return false;
+  out.name = line.substr(0, equals);
+  std::u16string_view value = line.substr(equals + 1);
+  if (value.starts_with(u'"')) {
+    value.remove_prefix(1);
+    if (value.ends_with(u'"')) value.remove_suffix(1);
+    out.kind = SettingsKind::String;
+  } else if (value.starts_with(kBinaryMark)) {
+    value.remove_prefix(kBinaryMark.size());
+    out.kind = SettingsKind::Binary;
+  } else {
+    out.kind = SettingsKind::Plain;
+  }
+  out.text = value;
+  return true;
+}
+
+bool FormatSettingsFile(const std::vector<const SettingsEntry*>& entries, size_t pieceBytes,
+                        const std::function<bool(std::string_view bytes)>& put) {
+  std::string piece;
+  piece.reserve(pieceBytes + 1024);
+  AppendUnits(piece, u"\xFEFF");
+  for (const SettingsEntry* e : entries) {
+    AppendUnits(piece, e->Name());
+    AppendUnits(piece, u"=");
+    if (e->kind == SettingsKind::String) AppendUnits(piece, u"\"");
+    if (e->kind == SettingsKind::Binary) AppendUnits(piece, kBinaryMark);
+    AppendUnits(piece, e->Text());
+    if (e->kind == SettingsKind::String) AppendUnits(piece, u"\"");
+    AppendUnits(piece, u"\r\n");
+    if (piece.size() >= pieceBytes) {
+      if (!put(piece)) return false;
+      piece.clear();
+    }
+  }
+  return piece.empty() || put(piece);
+}

@@ -1,0 +1,203 @@
+#include "settings/settings_store.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+
+#include "common/error_handler.h"
+
+namespace {
+constexpr uint32_t kNone = UINT32_MAX;
+
+struct Store {
+  Array<SettingsEntry> entries;  // in the order added; removed ones stay, marked
+  Array<WChar> fileText;
+  // The entries read from the file, by name and then by the order added. Those read in name order
+  // (a file as this tool writes it) need no sorting; a file edited out of order is sorted once,
+  // on the first lookup.
+  Array<uint32_t> fileOrder;
+  bool fileOrderSorted = true;
+  // Entries added since by name: no two of them alive with one name, none with a live file entry's
+  // name when added.
+  std::map<std::u16string_view, uint32_t> added;
+};
+Store store;
+
+std::u16string_view NameOf(uint32_t index) { return store.entries[index].Name(); }
+
+bool Matches(std::u16string_view entry, std::u16string_view name, bool exact) {
+  return exact ? entry == name : entry.starts_with(name);
+}
+
+void SortFileOrder() {
+  if (store.fileOrderSorted) return;
+  uint32_t* order = store.fileOrder.Data;
+  std::stable_sort(order, order + store.fileOrder.Count,
+                   [](uint32_t a, uint32_t b) { return NameOf(a) < NameOf(b); });
+  store.fileOrderSorted = true;
+}
+
+// The file entries' positions in name order from the first whose name is at least `name`.
+uint32_t FirstFileAt(std::u16string_view name) {
+  SortFileOrder();
+  uint32_t* order = store.fileOrder.Data;
+  return uint32_t(std::lower_bound(order, order + store.fileOrder.Count, name,
+                                   [](uint32_t a, std::u16string_view n) { return NameOf(a) < n; }) -
+                  order);
+}
+
+// The first live entry of exactly this name, or kNone.
+uint32_t FirstLive(std::u16string_view name) {
+  uint32_t found = kNone;
+  for (uint32_t at = FirstFileAt(name); at < store.fileOrder.Count; ++at) {
+    uint32_t index = store.fileOrder[at];
+    if (NameOf(index) != name) break;
+    if (!store.entries[index].removed) {
+      found = index;
+      break;
+    }
+  }
+  auto added = store.added.find(name);
+  if (added != store.added.end() && added->second < found) found = added->second;
+  return found;
+}
+
+WChar* CopyOf(std::u16string_view text) {
+  auto* copy = static_cast<WChar*>(std::malloc((text.size() + 1) * sizeof(WChar)));
+  if (!copy) ErrorHandler::MemoryError();
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size() * sizeof(WChar));
+  copy[text.size()] = 0;
+  return copy;
+}
+
+void Forget(SettingsEntry& e) {
+  if (e.ownsText) std::free(const_cast<WChar*>(e.text));
+  if (e.ownsName) std::free(const_cast<WChar*>(e.name));
+  e.ownsText = e.ownsName = false;
+  e.removed = true;
+}
+
+}  // namespace
+
+void SettingsSet(const WChar* name, const WChar* text, SettingsKind kind) {
+  std::u16string_view key(name);
+  uint32_t index = FirstLive(key);
+  if (index != kNone) {
+    SettingsEntry& e = store.entries[index];
+    std::u16string_view value(text);
+    WChar* copy = CopyOf(value);  // before the old text goes: it may be the one given
+    if (e.ownsText) std::free(const_cast<WChar*>(e.text));
+    e.text = copy;
+    e.textLength = uint32_t(value.size());
+    e.ownsText = true;
+    e.kind = kind;
+    return;
+  }
+  index = store.entries.Count;
+  store.entries.AddItems(1);
+  SettingsEntry& e = store.entries[index];
+  e = {u"", u"", 0, 0, kind, true, false, false};  // removed until complete
+  e.name = CopyOf(key);
+  e.ownsName = true;
+  e.nameLength = uint32_t(key.size());
+  std::u16string_view value(text);
+  e.text = CopyOf(value);
+  e.ownsText = true;
+  e.textLength = uint32_t(value.size());
+  e.removed = false;
+  try {
+    store.added.emplace(e.Name(), index);
+  } catch (const std::bad_alloc&) {
+    Forget(e);
+    ErrorHandler::MemoryError();
+  }
+}
+
+const WChar* SettingsGet(const WChar* name) {
+  uint32_t index = FirstLive(name);
+  return index == kNone ? nullptr : store.entries[index].text;
+}
+
+void SettingsDelete(const WChar* name, bool exact) {
+  std::u16string_view key(name);
+  for (uint32_t at = FirstFileAt(key); at < store.fileOrder.Count; ++at) {
+    SettingsEntry& e = store.entries[store.fileOrder[at]];
+    if (!Matches(e.Name(), key, exact)) break;
+    Forget(e);
+  }
+  auto added = store.added.lower_bound(key);
+  while (added != store.added.end() && Matches(added->first, key, exact)) {
+    uint32_t index = added->second;
+    added = store.added.erase(added);
+    Forget(store.entries[index]);
+  }
+}
+
+bool SettingsAny(const WChar* name, bool exact) {
+  std::u16string_view key(name);
+  for (uint32_t at = FirstFileAt(key); at < store.fileOrder.Count; ++at) {
+    const SettingsEntry& e = store.entries[store.fileOrder[at]];
+    if (!Matches(e.Name(), key, exact)) break;
+    if (!e.removed) return true;
+  }
+  auto added = store.added.lower_bound(key);
+  return added != store.added.end() && Matches(added->first, key, exact);
+}
+
+void KeepSettingsText(Array<WChar>& text) {
+  store.fileText.Release();
+  std::swap(store.fileText.Data, text.Data);
+  std::swap(store.fileText.Count, text.Count);
+  std::swap(store.fileText.Capacity, text.Capacity);
+}
+
+void AddSettingsEntry(std::u16string_view name, std::u16string_view text, SettingsKind kind) {
+  uint32_t index = store.entries.Count;
+  store.entries.AddItems(1);
+  store.entries[index] = {name.data(), text.data(), uint32_t(name.size()), uint32_t(text.size()), kind, true, false, false};
+  store.fileOrder.AddItems(1);
+  store.entries[index].removed = false;
+  uint32_t count = store.fileOrder.Count;
+  store.fileOrder[count - 1] = index;
+  if (count > 1 && name < NameOf(store.fileOrder[count - 2])) store.fileOrderSorted = false;
+}
+
+std::vector<const SettingsEntry*> SettingsInNameOrder() {
+  SortFileOrder();
+  std::vector<const SettingsEntry*> sorted;
+  try {
+    sorted.reserve(store.entries.Count);
+  } catch (const std::bad_alloc&) {
+    ErrorHandler::MemoryError();
+  }
+  // The two indexes merged; between entries of one name the earlier added goes first.
+  auto added = store.added.begin();
+  auto takeAddedUpTo = [&](const SettingsEntry* next) {
+    for (; added != store.added.end(); ++added) {
+      const SettingsEntry& e = store.entries[added->second];
+      if (next && (next->Name() < e.Name() || (next->Name() == e.Name() && next < &e))) break;
+      sorted.push_back(&e);
+    }
+  };
+  for (uint32_t at = 0; at < store.fileOrder.Count; ++at) {
+    const SettingsEntry& e = store.entries[store.fileOrder[at]];
+    if (e.removed) continue;
+    takeAddedUpTo(&e);
+    sorted.push_back(&e);
+  }
+  takeAddedUpTo(nullptr);
+  return sorted;
+}
+
+void ClearSettingsEntries() {
+  for (uint32_t i = 0; i < store.entries.Count; ++i) Forget(store.entries[i]);
+  store.entries.Release();
+  store.fileOrder.Release();
+  store.fileText.Release();
+  store.fileOrderSorted = true;
+  store.added.clear();
+}
+
+void LimitSettingsEntries(uint32_t count) { store.entries.MaxCount = count; }
