@@ -5,6 +5,7 @@
 #include "common/strings.h"
 #include "platform/win_constants.h"
 #include "settings/registry_detail.h"
+#include "settings/settings_format.h"
 #include "settings/settings_redirect.h"
 
 namespace {
@@ -12,7 +13,7 @@ enum class Route {
   Registry,      // the Windows registry
   SettingsFile,  // the product's own keys while a settings file is loaded
   Nowhere,       // the settings file keeps the registry switched off
-  Unnamed,       // the settings entry's name does not fit: nothing is touched
+  Unnamed,       // the settings entry's name does not fit, or no line could hold it: nothing is touched
 };
 
 // Where an operation goes; for the settings file `entry` receives the entry's name (a key's
@@ -23,8 +24,9 @@ Route RouteOf(RegRoot root, const WChar* key, const WChar* name, WChar* entry) {
   if (!file.isLoaded()) return Route::Registry;
   bool ownArea = root == kSettingsRoot || root == RegRoot::CurrentUser || root == RegRoot::LocalMachine;
   if (ownArea && !(key && key[0] == u'\\'))
-    return MakeSettingsName(root, key, name, entry, kSettingsNameCapacity) ? Route::SettingsFile
-                                                                           : Route::Unnamed;
+    return MakeSettingsName(root, key, name, entry, kSettingsNameCapacity) && FitsSettingsLine(entry)
+               ? Route::SettingsFile
+               : Route::Unnamed;
   return file.integrationEnabled() ? Route::Registry : Route::Nowhere;
 }
 
@@ -103,6 +105,8 @@ uint32_t WriteString(RegRoot root, const WChar* key, const WChar* name, const WC
   WChar entry[kSettingsNameCapacity];
   text = OrEmpty(text);
   Route route = RouteOf(root, key, name, entry);
+  // A line break would end the entry early and turn the rest into a line of its own.
+  if (route == Route::SettingsFile && !FitsSettingsLine(entry, text)) return win::kErrorInvalidData;
   if (route == Route::SettingsFile) ActiveSettingsRedirect().set(entry, text, SettingsKind::String);
   if (route != Route::Registry) return NotWritten(route);
   return SetValue(root, key, name, win::kRegSz, text, uint32_t((TextLength(text) + 1) * sizeof(WChar)));

@@ -1,5 +1,6 @@
 #include "settings/settings_format.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -37,6 +38,16 @@ bool ParseSettingsLine(std::u16string_view line, SettingsLine& out) {
   }
   out.text = value;
   return true;
+}
+
+bool FitsSettingsLine(std::u16string_view name, std::u16string_view text, SettingsKind kind) {
+  auto breaksLine = [](WChar c) { return c == u'\r' || c == u'\n'; };
+  if (name.empty() || !IsAsciiLetter(name[0]) || name.find(u'=') != name.npos ||
+      std::any_of(name.begin(), name.end(), breaksLine) || std::any_of(text.begin(), text.end(), breaksLine))
+    return false;
+  if (kind == SettingsKind::String) return true;
+  if (!text.empty() && (text.back() == u' ' || text.back() == u'\t')) return false;
+  return kind == SettingsKind::Binary || !(text.starts_with(u'"') || text.starts_with(kBinaryMark));
 }
 
 bool FormatSettingsFile(const std::vector<const SettingsEntry*>& entries, size_t pieceBytes,

@@ -19,6 +19,13 @@ struct SettingsLine {
 // very end; "bin:" is dropped. False for every other line (sections, comments, stray text).
 bool ParseSettingsLine(std::u16string_view line, SettingsLine& out);
 
+// Whether one line can carry the entry, so that it reads back as it was written: a name that
+// begins with an ASCII letter and holds no equals sign and no line break, and a text without a
+// line break (values are not escaped); a plain or "bin:" text also may not end in a blank (lines
+// are read without their trailing blanks), and a plain one may not begin as the other kinds do.
+bool FitsSettingsLine(std::u16string_view name, std::u16string_view text = {},
+                      SettingsKind kind = SettingsKind::String);
+
 // The file's bytes as written: UTF-16LE with its byte-order mark, one entry a line in the order
 // given, each line ending in CR LF. They go to `put` in pieces of whole lines, each piece of
 // about `pieceBytes` (or one longer line); false as soon as `put` answers false.

@@ -91,6 +91,19 @@ struct RestartMove {
 };
 std::vector<RestartMove> PendingRestartMoves();
 
+// Every file and folder of every drive, one line each in search order: the full path as spelt,
+// the stored attributes, and for a file its length and a digest of its bytes.
+struct FileSnapshot {
+  std::vector<std::string> lines;
+  friend bool operator==(const FileSnapshot&, const FileSnapshot&) = default;
+};
+FileSnapshot SnapshotFiles();
+// The lines only in `before` ("- ...") and only in `after` ("+ ..."), each ending in a line feed,
+// leaving out the paths below the folders in `ignored` (the folders themselves included); empty
+// when nothing else differs.
+std::string DiffFiles(const FileSnapshot& before, const FileSnapshot& after,
+                      const std::vector<std::u16string>& ignored = {});
+
 // Handles of this process still open: files, searches and C streams.
 size_t OpenFileHandles();
 size_t OpenSearchHandles();

@@ -2,10 +2,13 @@
 // no platform call.
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_files.h"
+#include "platform/sim/utf8_text.h"
 #include "platform/win_constants.h"
 
 namespace sim {
@@ -160,6 +163,70 @@ void OpenElsewhere(std::u16string_view path, uint32_t access, uint32_t share) {
 void CloseElsewhere(std::u16string_view path) { Need(path).elsewhere.clear(); }
 void MarkRunning(std::u16string_view path, bool running) { Need(path).running = running; }
 void SetFileType(std::u16string_view path, uint32_t type) { Need(path).fileType = type; }
+
+namespace {
+// FNV-1a: enough to tell contents apart in a diff.
+uint64_t Digest(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 0x100000001B3ull;
+  return h;
+}
+
+void ListFiles(const Node& folder, const std::string& path, std::vector<std::string>& lines) {
+  for (const auto& child : folder.children) {
+    std::string line = path + "\\" + Utf8(child->name);
+    char facts[64];
+    if (child->IsFolder())
+      std::snprintf(facts, sizeof facts, "|%08X", unsigned(child->attributes));
+    else
+      std::snprintf(facts, sizeof facts, "|%08X|%zu|%016llX", unsigned(child->attributes), child->content.size(),
+                    static_cast<unsigned long long>(Digest(child->content)));
+    lines.push_back(line + facts);
+    if (child->IsFolder()) ListFiles(*child, line, lines);
+  }
+}
+
+// The path part of a snapshot line lies at or below `folder` (compared without case).
+bool Below(const std::string& line, const std::string& folder) {
+  if (line.size() <= folder.size()) return false;
+  for (size_t i = 0; i < folder.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(folder[i])))
+      return false;
+  return line[folder.size()] == '\\' || line[folder.size()] == '|';
+}
+}  // namespace
+
+FileSnapshot SnapshotFiles() {
+  FileSnapshot snapshot;
+  for (const auto& [letter, drive] : fs::state().drives) {
+    const std::string root = Utf8(std::u16string(1, letter)) + ":";
+    snapshot.lines.push_back(root);
+    ListFiles(*drive.root, root, snapshot.lines);
+  }
+  return snapshot;
+}
+
+std::string DiffFiles(const FileSnapshot& before, const FileSnapshot& after, const std::vector<std::u16string>& ignored) {
+  std::vector<std::string> folders;
+  for (const auto& folder : ignored) folders.push_back(Utf8(folder));
+  auto kept = [&](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const auto& line : lines)
+      if (std::none_of(folders.begin(), folders.end(), [&](const std::string& f) { return Below(line, f); }))
+        out.push_back(line);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> a = kept(before.lines), b = kept(after.lines);
+  std::string out;
+  std::vector<std::string> only;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(only));
+  for (const auto& line : only) out += "- " + line + "\n";
+  only.clear();
+  std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(only));
+  for (const auto& line : only) out += "+ " + line + "\n";
+  return out;
+}
 
 size_t OpenFileHandles() {
   size_t held = 0;
