@@ -18,6 +18,7 @@
 #include "platform/sim/utf8_text.h"
 #include "settings/registry_access.h"
 #include "settings/settings_file.h"
+#include "settings/settings_format.h"
 #include "settings/settings_store.h"
 #include "support/settings_file_bytes.h"
 
@@ -88,11 +89,14 @@ void RunOperation(const uint8_t* op) {
     case 4: DeleteKey(root, key); break;
     case 5: ReadString(root, key, name, read, u"default", op[2] % 64 + 1); break;
     case 6: {
-      // An entry that came from the file gets a new text, under its own name.
+      // An entry that came from the file gets a new text of any kind under its own name, as far
+      // as a line of the file can hold it (the registry layer refuses what it cannot).
       const std::vector<const SettingsEntry*> entries = SettingsInNameOrder();
       if (entries.empty()) break;
       const std::u16string entryName(entries[op[2] % entries.size()]->Name());
-      SettingsSet(entryName.c_str(), Pick(kTexts, op[1]), SettingsKind(op[2] % 3));
+      const WChar* text = Pick(kTexts, op[1]);
+      const SettingsKind kind = SettingsKind(op[2] % 3);
+      if (FitsSettingsLine(entryName, text, kind)) SettingsSet(entryName.c_str(), text, kind);
       break;
     }
   }

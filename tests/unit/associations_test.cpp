@@ -230,3 +230,26 @@ TEST_F(Associations, AnArchiverAtADriveRootHasThatRootAsItsFolder) {
   EXPECT_EQ(sim::GetRegistryString(Software64(appPath), u""), u"D:\\Norvex.exe");
   EXPECT_EQ(sim::GetRegistryString(Software64(appPath), u"Path"), u"D:\\");
 }
+
+// With a settings file that is never written back, the saved former owner would be gone by the
+// uninstall, which would then leave the extension empty: nothing is taken over.
+TEST_F(Associations, NothingIsTakenWhenTheSavedFormerOwnerWouldBeLost) {
+  PlantExtension(u".zip", u"OtherArchiver.zip", std::pair{u"NullFile", u""});
+  sim::MakeFile(kInstallFolder + u"\\Norvex.ini", "Global\\SaveSettings=0\r\n");
+  auto before = sim::SnapshotRegistry();
+  for (const char16_t* ext : {u".zip", u".gz"}) Take(ext);
+  EXPECT_EQ(RegistryChanges(before), "");
+  EXPECT_EQ(ClassDefault(u".zip"), u"OtherArchiver.zip");
+  EXPECT_FALSE(sim::PathExists(kZipTemplate));
+}
+
+TEST_F(Associations, WithASettingsFileThatIsSavedTheFormerOwnerIsKeptThere) {
+  PlantExtension(u".zip", u"OtherArchiver.zip");
+  sim::MakeFile(kInstallFolder + u"\\Norvex.ini", "Global\\SaveSettings=1\r\n");
+  Take(u".zip");
+  EXPECT_EQ(ClassDefault(u".zip"), u"Norvex.ZIP");
+  WChar former[64];
+  ReadStringHKCU(u"Setup\\.zip", u"Type", former, u"", 64);
+  EXPECT_EQ(Text(former), u"OtherArchiver.zip");
+  EXPECT_FALSE(SavedExist(u".zip")) << "kept in the file, not in the registry";
+}

@@ -137,3 +137,16 @@ TEST_F(NewMenu, WithoutAFormerKeyTheEntryGoes) {
   EXPECT_FALSE(sim::RegistryKeyExists(Classes(u".nvx\\ShellNew")));
   EXPECT_TRUE(sim::PathExists(kNvxTemplate)) << "the template stays beside the tool";
 }
+
+// Without the tool's own path the template would be written into the current folder and the
+// entry would name it by a bare name: the former entry stays instead.
+TEST_F(NewMenu, WithoutTheToolsPathNothingIsWrittenAndTheFormerEntryStays) {
+  sim::PutRegistryValue(Classes(u".zip\\ShellNew"), u"NullFile", sim::StringValue(u""));
+  sim::SetCurrentFolder(u"C:\\windows\\system32");
+  sim::FailCall("GetModuleFileNameW", 6, 0, -1);
+  InstallShellNew(u".zip", false);
+  EXPECT_FALSE(sim::PathExists(u"C:\\windows\\system32\\zipnew.dat"));
+  EXPECT_FALSE(sim::PathExists(kZipTemplate));
+  EXPECT_EQ(sim::GetRegistryString(Classes(u".zip\\ShellNew"), u"NullFile"), u"");
+  EXPECT_FALSE(sim::GetRegistryValue(Classes(u".zip\\ShellNew"), u"FileName"));
+}

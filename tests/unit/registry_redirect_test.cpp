@@ -136,6 +136,32 @@ TEST_F(RegistryRedirect, ANameThatDoesNotFitTouchesNoEntry) {
   EXPECT_EQ(file.entries.size(), 2u);
 }
 
+// Values are not escaped in the file: a text with a line break would come back cut, its rest read
+// as a line of its own (even as another entry), and a name with an equals sign would come back as
+// another name. Neither reaches the file.
+TEST_F(RegistryRedirect, WhatNoLineOfTheFileCanHoldIsRefused) {
+  auto& file = UseFakeSettingsFile();
+  file.entries = {{u"HKCU\\Setup\\.zip\\Type", u"Other.zip", SettingsKind::String}};
+  struct Case {
+    const char16_t *key, *name, *text;
+    uint32_t error;
+  } cases[] = {{u"Setup\\.zip", u"Type", u"Other\r\nGlobal\\Integration=0", win::kErrorInvalidData},
+               {u"Setup\\.zip", u"Type", u"line\nbreak", win::kErrorInvalidData},
+               {u"Setup\\.zip", u"Type", u"cr\r", win::kErrorInvalidData},
+               {u"Setup\\.zip", u"A=B", u"x", win::kErrorInvalidName},
+               {u"Setup\\.z\nip", u"Type", u"x", win::kErrorInvalidName}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(WriteStringHKCU(c.key, c.name, c.text), c.error) << Utf8(c.name) << " " << Utf8(c.text);
+    EXPECT_EQ(WriteDwordHKCU(c.key, c.name, 1), c.error == win::kErrorInvalidName ? c.error : 0u);
+  }
+  WChar text[16];
+  EXPECT_FALSE(ReadStringHKCU(u"Setup\\.zip", u"A=B", text, u"d", 16));
+  EXPECT_EQ(Text(text), u"d");
+  EXPECT_EQ(file.entries, (Entries{{u"HKCU\\Setup\\.zip\\Type", u"1", SettingsKind::Plain}}))
+      << "a number has no line break";
+  ExpectRegistryUnchanged();
+}
+
 TEST_F(RegistryRedirect, AbsoluteKeysAndClassesStillGoToTheRegistry) {
   auto& file = UseFakeSettingsFile();
   EXPECT_EQ(WriteDword(kHkcu, u"\\Software\\Norvex\\Setup", u"ShellExt", 1), 0u);

@@ -101,3 +101,24 @@ TEST_F(Strings, AnsiConversionWithTinyCapacities) {
   EXPECT_FALSE(WideToAnsi(u"abc", narrow, 2));
   EXPECT_STREQ(narrow, "a");
 }
+
+// CompareStringW fails only on arguments it rejects; a failed comparison then goes by the code
+// units with ASCII letters folded, and never passes for a difference that is not there.
+TEST_F(Strings, ComparisonsHoldWhenTheSystemCompareFails) {
+  struct Case {
+    const char16_t *a, *b;
+    size_t n;  // 0: the whole texts
+    int sign;
+  } cases[] = {{u"uninstall.exe", u"UNINSTALL.EXE", 0, 0}, {u"Uninstall.lst", u"uninstall.lst", 0, 0},
+               {u"a", u"b", 0, -1},  {u"b", u"a", 0, 1}, {u"ab", u"a", 0, 1}, {u"", u"", 0, 0},
+               {u"setupx", u"SETUP", 5, 0}, {u"setu", u"setup", 5, -1}, {u"noex", u"noexplorer", 4, 0}};
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const Case& c : cases) {
+    sim::FailCall("CompareStringW", 87);
+    const int failed = c.n ? CompareNoCaseN(c.a, c.b, c.n) : CompareNoCase(c.a, c.b);
+    const int working = c.n ? CompareNoCaseN(c.a, c.b, c.n) : CompareNoCase(c.a, c.b);
+    EXPECT_EQ(sign(failed), c.sign) << Utf8(c.a) << " " << Utf8(c.b);
+    EXPECT_EQ(sign(working), c.sign) << Utf8(c.a) << " " << Utf8(c.b);
+  }
+  EXPECT_EQ(sim::CountCalls("CompareStringW"), 2 * std::size(cases));
+}

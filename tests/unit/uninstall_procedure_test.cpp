@@ -333,6 +333,22 @@ TEST_F(Uninstall, TheExecutableAndTheListInTheListAreLeftToTheirOwnRemoval) {
     EXPECT_EQ(name.find(u".tmp"), std::u16string::npos) << Utf8(name);
 }
 
+// Other spellings reach the same two files: trailing dots and blanks, and their 8.3 aliases.
+TEST_F(Uninstall, TheExecutableAndTheListUnderOtherSpellingsAreLeftToo) {
+  sim::MakeFile(kList);
+  const std::string executableAlias = Utf8(sim::ShortNameOf(kExe)), listAlias = Utf8(sim::ShortNameOf(kList));
+  ASSERT_FALSE(executableAlias.empty());
+  ASSERT_FALSE(listAlias.empty());
+  sim::MakeFile(kList, "uninstall.exe.\r\nuninstall.exe. .\r\nUninstall.lst.\r\n" + executableAlias + "\r\n" +
+                           listAlias + "\r\n");
+  RunUninstall();
+  EXPECT_EQ(Boxes().size(), 1u) << "no restart message";
+  EXPECT_TRUE(sim::PendingRestartMoves().empty());
+  EXPECT_TRUE(sim::PathExists(kExe));
+  for (const auto& name : sim::FolderNames(kInstallFolder))
+    EXPECT_EQ(name.find(u".tmp"), std::u16string::npos) << Utf8(name);
+}
+
 TEST_F(Uninstall, TheHelpIndexesGoEvenWhenNotListed) {
   sim::MakeFile(In(u"norvex.gid"), "", win::kFileAttributeHidden | win::kFileAttributeReadonly);
   sim::MakeFile(In(u"norvex.fts"));

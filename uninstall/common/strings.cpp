@@ -74,15 +74,27 @@ int CountedLength(const WChar* s, size_t n) {
   size_t counted = std::min(len + 1, n);  // the terminator takes part when the text is shorter
   return int(std::min<size_t>(counted, INT_MAX));
 }
+
+// CompareStringW fails only on arguments it rejects. A failed comparison must not pass for a
+// difference, since callers decide by it what is their own (the uninstaller, which files to keep),
+// so the code units are then compared with their ASCII letters folded.
+int NoCaseResult(int compared, const WChar* a, int lengthA, const WChar* b, int lengthB) {
+  if (compared != 0) return compared - win::kCstrEqual;
+  for (int i = 0;; ++i) {
+    const WChar x = i < lengthA ? ToUpperAscii(a[i]) : 0, y = i < lengthB ? ToUpperAscii(b[i]) : 0;
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
+}
 }  // namespace
 
 int CompareNoCase(const WChar* a, const WChar* b) {
-  return platform::CompareStringUser(kNoCaseFlags, a, -1, b, -1) - win::kCstrEqual;
+  return NoCaseResult(platform::CompareStringUser(kNoCaseFlags, a, -1, b, -1), a, INT_MAX, b, INT_MAX);
 }
 
 int CompareNoCaseN(const WChar* a, const WChar* b, size_t n) {
-  return platform::CompareStringUser(kNoCaseFlags, a, CountedLength(a, n), b, CountedLength(b, n)) -
-         win::kCstrEqual;
+  const int lengthA = CountedLength(a, n), lengthB = CountedLength(b, n);
+  return NoCaseResult(platform::CompareStringUser(kNoCaseFlags, a, lengthA, b, lengthB), a, lengthA, b, lengthB);
 }
 
 // With n = 0 the conversion call would only measure, so nothing counts as converted.

@@ -6,6 +6,7 @@
 #include "integration/integration_names.h"
 #include "integration/new_menu.h"
 #include "settings/registry_access.h"
+#include "settings/settings_file.h"
 
 namespace {
 constexpr RegRoot kHkcr = RegRoot::ClassesRoot;
@@ -40,7 +41,12 @@ void SavePriorState(const WChar* extension, const WChar* setupKey) {
 }
 
 void Associate(const WChar* extension, const WChar* setupKey, bool newWanted, bool isNvxRow, bool isZipRow) {
-  if (!IsOwnAssociation(extension)) SavePriorState(extension, setupKey);
+  if (!IsOwnAssociation(extension)) {
+    // The former owner is given back from what is saved now; a settings file that is never
+    // written back would forget it by the uninstall, so the extension is not taken.
+    if (!IsSettingsFileSaved()) return;
+    SavePriorState(extension, setupKey);
+  }
   WriteString(kHkcr, extension, nullptr, isZipRow ? kZipProgId : kArchiveProgId);
   if (isNvxRow)
     for (unsigned n = 0; n < kVolumesAssociated; ++n) {

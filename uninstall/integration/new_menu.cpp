@@ -49,12 +49,13 @@ bool NewWanted(bool shellExt, bool isNvxRow, bool isZipRow) {
 }
 
 void InstallShellNew(const WChar* extension, bool isNvxRow) {
+  const Template& t = isNvxRow ? kNvx : kZip;
+  WChar path[kPathCapacity];
+  // Without its place beside the tool the template would land in the current folder.
+  if (!ProductFilePath(t.file, path)) return;
   WChar key[kPathCapacity];
   ShellNewKey(extension, key);
   DeleteKey(kHkcr, key);
-  const Template& t = isNvxRow ? kNvx : kZip;
-  WChar path[kPathCapacity];
-  ProductFilePath(t.file, path);
   EnsureTemplate(path, t);
   WriteString(kHkcr, key, u"FileName", path);
 }

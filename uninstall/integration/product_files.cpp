@@ -4,7 +4,9 @@
 #include "common/paths.h"
 #include "common/strings.h"
 
-void ProductFilePath(const WChar* fileName, WChar* out) {
+bool ProductFilePath(const WChar* fileName, WChar* out) {
   GetExePath(out, kPathCapacity);
+  if (out[0] == 0) return false;
   ReplaceName(out, fileName, kPathCapacity);
+  return true;
 }

@@ -96,6 +96,11 @@ bool IsIntegrationEnabled() {
   return state.integration;
 }
 
+bool IsSettingsFileSaved() {
+  EnsureSettingsLoaded();
+  return !state.loaded || state.saveSettings;
+}
+
 bool SaveSettingsFile() {
   if (!state.loaded || !state.saveSettings) return false;
   std::vector<const SettingsEntry*> entries = SettingsInNameOrder();

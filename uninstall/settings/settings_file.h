@@ -12,6 +12,9 @@ void EnsureSettingsLoaded();
 bool IsSettingsFileLoaded();
 // The Integration flag (true without a settings file). Asking loads the file first.
 bool IsIntegrationEnabled();
+// False when a settings file is loaded whose SaveSettings is 0: what this run stores in it is
+// gone at exit. Asking loads the file first.
+bool IsSettingsFileSaved();
 // Writes the entries back, in name order; false, with the file as it was, when nothing is loaded,
 // SaveSettings is 0, or the file cannot be written. Nothing in memory changes.
 bool SaveSettingsFile();

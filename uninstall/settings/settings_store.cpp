@@ -7,7 +7,6 @@
 #include <new>
 
 #include "common/error_handler.h"
-#include "settings/settings_format.h"
 
 namespace {
 constexpr uint32_t kNone = UINT32_MAX;
@@ -84,8 +83,6 @@ void Forget(SettingsEntry& e) {
 
 void SettingsSet(const WChar* name, const WChar* text, SettingsKind kind) {
   std::u16string_view key(name);
-  // An entry the file could not give back as it is would be saved as another, or as several.
-  if (!FitsSettingsLine(key, text, kind)) return;
   uint32_t index = FirstLive(key);
   if (index != kNone) {
     SettingsEntry& e = store.entries[index];

@@ -1,6 +1,7 @@
 #include "uninstaller/list_removal.h"
 
 #include "common/file_ops.h"
+#include "common/find_file.h"
 #include "common/format.h"
 #include "common/long_form.h"
 #include "common/paths.h"
@@ -22,6 +23,17 @@ bool RemoveEmptyFolder(const WChar* path) {
   return CallWithLongForm(path, true, false, platform::RemoveFolder, [](bool ok) { return !ok; });
 }
 
+// The executable and the list go another way, under whatever spelling the list names them
+// ("uninstall.exe." or an 8.3 alias reach the same file), so the name on disk decides too.
+bool IsRemovedElsewhere(const WChar* path, const WChar* exeName) {
+  auto isOne = [&](const WChar* name) {
+    return CompareNoCase(name, exeName) == 0 || CompareNoCase(name, kUninstallListName) == 0;
+  };
+  if (isOne(PointToName(path))) return true;
+  FindData found;
+  return FindSingle(path, found) && isOne(PointToName(found.Name));
+}
+
 // One entry; true when it was removed.
 bool RemoveEntry(const WChar* path, const WChar* exeName, bool& restartNeeded) {
   uint32_t attributes = GetAttributes(path);
@@ -30,8 +42,7 @@ bool RemoveEntry(const WChar* path, const WChar* exeName, bool& restartNeeded) {
     return RemoveEmptyFolder(path);
   if (RemoveFile(path)) return true;
   if (attributes == win::kInvalidFileAttributes) return false;
-  const WChar* name = PointToName(path);
-  if (CompareNoCase(name, exeName) == 0 || CompareNoCase(name, kUninstallListName) == 0) return false;
+  if (IsRemovedElsewhere(path, exeName)) return false;
   restartNeeded = true;
   ScheduleFileInUse(path);
   return false;

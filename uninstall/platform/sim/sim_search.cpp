@@ -66,8 +66,10 @@ SearchHandle FindFirst(const WChar* mask, FoundFile& found) {
     for (const char16_t* dots : {u".", u".."})
       if (Matches(pattern, dots)) search.entries.push_back(Describe(*place.parent, dots));
   }
+  // A mask matches the 8.3 alias too, and the entry comes out under its long name.
   for (const auto& child : place.parent->children)
-    if (Matches(pattern, child->name)) search.entries.push_back(Describe(*child, child->name));
+    if (Matches(pattern, child->name) || (!child->shortName.empty() && Matches(pattern, child->shortName)))
+      search.entries.push_back(Describe(*child, child->name));
   if (search.entries.empty()) return RefuseHandle(win::kErrorFileNotFound);
   found = search.entries[0];
   search.next = 1;
