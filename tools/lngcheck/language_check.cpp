@@ -111,17 +111,19 @@ class Collector : public LanguageParseObserver {
 };
 
 // A character the value takes from an escape: \n, \r or \t in what looks like a path. A path is
-// a run without blanks that starts with a drive ("C:\"), holds an environment variable before a
-// backslash ("%TEMP%\") or holds a backslash that is no escape ("Files\bin").
+// a run without blanks that holds a drive ("C:\"), an environment variable before a backslash
+// ("%TEMP%\") or a backslash that is no escape ("Files\bin"); a run with a backslash right after
+// a path goes on with it, as in "C:\Program Files\norvex".
 std::vector<std::u16string> ControlEscapesInPaths(std::u16string_view written) {
   std::vector<std::u16string> found;
   size_t start = 0;
+  bool afterPath = false;
   while (start < written.size()) {
     while (start < written.size() && (written[start] == u' ' || written[start] == u'\t')) ++start;
     size_t end = start;
     while (end < written.size() && written[end] != u' ' && written[end] != u'\t') ++end;
     std::u16string_view run = written.substr(start, end - start);
-    bool path = false;
+    bool path = afterPath && run.find(u'\\') != std::u16string_view::npos;
     std::vector<size_t> escapes;
     for (size_t i = 0; i < run.size(); ++i) {
       if (run[i] == u':' && i > 0 && i + 1 < run.size() && run[i + 1] == u'\\') path = true;
@@ -136,6 +138,7 @@ std::vector<std::u16string> ControlEscapesInPaths(std::u16string_view written) {
     }
     if (path)
       for (size_t at : escapes) found.push_back(std::u16string(run.substr(at, 2)) + u" in " + std::u16string(run));
+    afterPath = path;
     start = end;
   }
   return found;

@@ -44,7 +44,8 @@ int TextWidthInDialogUnits(std::u16string_view text) {
     }
     pixels += Pixels(text[i]);
   }
-  return (pixels * 4 + 5) / 6;
+  // Texts measured in screenshots under Wine come out about 5 per cent wider than the table says.
+  return (pixels * 21 * 4 + 20 * 6 - 1) / (20 * 6);
 }
 
 int TextRoomInDialogUnits(const sim::ControlTemplate& control, int percent) {
