@@ -116,6 +116,9 @@ class Collector : public LanguageParseObserver {
 // a path goes on with it, as in "C:\Program Files\norvex".
 std::vector<std::u16string> ControlEscapesInPaths(std::u16string_view written) {
   std::vector<std::u16string> found;
+  if (!written.empty() && written.front() == u'"') written.remove_prefix(1);  // the quotes of the value
+  if (!written.empty() && written.back() == u'"' && !(written.size() > 1 && written[written.size() - 2] == u'\\'))
+    written.remove_suffix(1);
   size_t start = 0;
   bool afterPath = false;
   while (start < written.size()) {
