@@ -1,6 +1,7 @@
 #include "tools/lngcheck/language_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
