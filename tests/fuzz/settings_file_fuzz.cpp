@@ -143,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       EnsureSettingsLoaded();
       FUZZ_CHECK(IsSettingsFileLoaded());
       if (Entries() != expected) {
+        Print("saved", saved);
         Print("expected", expected);
         Print("read back", Entries());
         FuzzFailure(__FILE__, __LINE__, "the file does not read back as it was saved");
