@@ -1,6 +1,7 @@
 #include "wine/process_driver.h"
 
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <vector>
 
@@ -38,7 +39,7 @@ void RemoveTree(const std::wstring& folder) {
   SHFileOperationW(&op);
 }
 
-StartedProcess Start(const std::wstring& exe, const std::wstring& arguments) {
+StartedProcess Start(const std::wstring& exe, const std::wstring& arguments, DWORD flags) {
   std::wstring command = L"\"" + exe + L"\" " + arguments;
   std::vector<wchar_t> buffer(command.begin(), command.end());
   buffer.push_back(0);
@@ -46,7 +47,7 @@ StartedProcess Start(const std::wstring& exe, const std::wstring& arguments) {
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   StartedProcess p;
-  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &si, &pi)) {
     CloseHandle(pi.hThread);
     p.process = pi.hProcess;
     p.id = pi.dwProcessId;
@@ -67,6 +68,27 @@ int WaitForExit(StartedProcess& p, DWORD milliseconds) {
   CloseHandle(p.process);
   p.process = nullptr;
   return int(code);
+}
+
+DWORD InterpreterStartedBy(DWORD parent) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  DWORD found = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, L"cmd.exe") == 0)
+      found = entry.th32ProcessID;
+  CloseHandle(snapshot);
+  return found;
+}
+
+bool WaitForProcessId(DWORD id, DWORD milliseconds) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (!process) return true;  // already gone
+  bool ended = WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
 }
 
 namespace {

@@ -16,9 +16,16 @@ std::wstring BuildFolder();  // the folder of build/win32 (parent of the tests f
 bool CopyInto(const std::wstring& from, const std::wstring& folder, const wchar_t* name = nullptr);
 void RemoveTree(const std::wstring& folder);
 
-StartedProcess Start(const std::wstring& exe, const std::wstring& arguments);
+// `flags` are CreateProcessW's: DETACHED_PROCESS starts the tool as Windows' list of programs
+// does, with no console of its own to pass on, so a command interpreter it starts gets a new,
+// hidden one.
+StartedProcess Start(const std::wstring& exe, const std::wstring& arguments, DWORD flags = 0);
 // Waits for the process to end; returns its exit status, or -1 after the time-out.
 int WaitForExit(StartedProcess& p, DWORD milliseconds = 20000);
+// The command interpreter that the process started, or 0.
+DWORD InterpreterStartedBy(DWORD parent);
+// Waits for a process that this program did not start; false after the time-out.
+bool WaitForProcessId(DWORD id, DWORD milliseconds);
 
 // A top-level dialog or message box of the process with the given caption, waited for.
 HWND WaitForWindow(DWORD processId, const wchar_t* caption, DWORD milliseconds = 15000);

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "wine/process_driver.h"  // windows.h first: tlhelp32.h needs its types
-
-#include <tlhelp32.h>
+#include "wine/process_driver.h"
 
 namespace {
 constexpr wchar_t kSessionManager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
@@ -158,48 +156,11 @@ std::vector<std::wstring> ScheduledFrom(const std::wstring& path) {
 
 // Processes --------------------------------------------------------------------------------------
 
-// The tool as Windows' list of programs starts it: with no console of its own to pass on, so the
-// command interpreter it starts gets a new, hidden one.
-StartedProcess StartUninstall(const std::wstring& exe, const std::wstring& arguments) {
-  std::wstring command = L"\"" + exe + L"\" " + arguments;
-  std::vector<wchar_t> buffer(command.begin(), command.end());
-  buffer.push_back(0);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  StartedProcess p;
-  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si,
-                     &pi)) {
-    CloseHandle(pi.hThread);
-    p.process = pi.hProcess;
-    p.id = pi.dwProcessId;
-  }
-  return p;
-}
-
-// The command interpreter that the process started, or 0.
-DWORD InterpreterStartedBy(DWORD parent) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return 0;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  DWORD found = 0;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
-    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, L"cmd.exe") == 0)
-      found = entry.th32ProcessID;
-  CloseHandle(snapshot);
-  return found;
-}
-
 // Waits for the batch file's interpreter to finish its work: the process ends, the batch file
 // is gone.
 void WaitForInterpreter(DWORD id) {
   ASSERT_NE(id, 0u) << "no command interpreter was started";
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
-  if (process) {
-    EXPECT_EQ(WaitForSingleObject(process, 60000), WAIT_OBJECT_0) << "the batch file did not end";
-    CloseHandle(process);
-  }
+  EXPECT_TRUE(WaitForProcessId(id, 60000)) << "the batch file did not end";
   for (int i = 0; i < 100 && Exists(BatchFile()); ++i) Sleep(100);
 }
 
@@ -267,7 +228,7 @@ class UninstallRun : public ::testing::Test {
 
 TEST_F(UninstallRun, SilentUninstallRemovesTheInstallationAndItsFolder) {
   InstallAt(L"Norvex");
-  StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/S");
+  StartedProcess p = Start(In(L"uninstall.exe"), L"/S", DETACHED_PROCESS);
   DWORD id = p.id;
   EXPECT_EQ(WaitForExit(p), 0);
   WaitForInterpreter(InterpreterStartedBy(id));
@@ -281,7 +242,7 @@ TEST_F(UninstallRun, FolderNamesWithUmlautsPercentAndForeignLettersAreRemovedToo
   for (const wchar_t* name : {L"N\u00F6rvex \u00DC 100%", L"\u0100rchiver 50% \u00DC", L"%PATH%"}) {
     SCOPED_TRACE(std::to_string(wcslen(name)) + " characters");
     InstallAt(name);
-    StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/S");
+    StartedProcess p = Start(In(L"uninstall.exe"), L"/S", DETACHED_PROCESS);
     DWORD id = p.id;
     EXPECT_EQ(WaitForExit(p), 0);
     WaitForInterpreter(InterpreterStartedBy(id));
@@ -295,7 +256,7 @@ TEST_F(UninstallRun, FolderNamesWithUmlautsPercentAndForeignLettersAreRemovedToo
 TEST_F(UninstallRun, SilentUninstallRenamesAFileInUseAndSchedulesIt) {
   InstallAt(L"Norvex");
   HoldLibrary();
-  StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/S");
+  StartedProcess p = Start(In(L"uninstall.exe"), L"/S", DETACHED_PROCESS);
   DWORD id = p.id;
   EXPECT_EQ(WaitForExit(p), 0);
   FreeLibrary(library);
@@ -315,7 +276,7 @@ TEST_F(UninstallRun, SilentUninstallRenamesAFileInUseAndSchedulesIt) {
 TEST_F(UninstallRun, AConfirmedUninstallSchedulesTheFileInUseAndThenItsFolder) {
   InstallAt(L"Norvex");
   HoldLibrary();
-  StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"");
+  StartedProcess p = Start(In(L"uninstall.exe"), L"", DETACHED_PROCESS);
   DWORD id = p.id;
   Answer(id, L"Do you want to remove Norvex", IDYES);
   Answer(id, L"Windows restarts", IDOK);
