@@ -175,6 +175,11 @@ void Answer(HWND window, int number, const std::wstring& pictures, FILE* log) {
     answer = L"closed";
     PostMessageW(window, WM_CLOSE, 0, 0);
   }
+  // A message box is told by the start of its text.
+  std::wstring text = MessageBoxText(window);
+  text = text.substr(0, text.find_first_of(L"\r\n"));
+  if (text.size() > 70) text = text.substr(0, 67) + L"...";
+  if (!text.empty()) caption += L"\": \"" + text;
   std::wstring line = L"  " + std::wstring(prefix) + L" \"" + caption + L"\": " + answer +
                       (saved ? L"" : L" (no picture could be taken)");
   fprintf(log, "%s\n", Utf8(line).c_str());

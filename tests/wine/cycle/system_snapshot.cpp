@@ -393,11 +393,22 @@ std::vector<std::wstring> KeyLines(const std::vector<const SnapshotChange*>& gro
     }
   };
   std::wstring sign = own ? (own->kind == SnapshotChange::Added ? L"+ " : L"- ") : L"~ ";
-  std::vector<std::wstring> texts;
-  for (const SnapshotChange* v : values)
+  // Values in a row that change alike are told once, with their names: ".001, .7z = ...".
+  std::vector<std::wstring> texts, names, rests;
+  for (const SnapshotChange* v : values) {
     // The values of a key that comes or goes come and go with it.
-    texts.push_back(own && v->kind == SnapshotChange::Removed ? ValueName(v->before) + L" = " + v->before.data
-                                                               : valueText(*v));
+    std::wstring text = own && v->kind == SnapshotChange::Removed ? ValueName(v->before) + L" = " + v->before.data
+                                                                   : valueText(*v);
+    std::wstring name = ValueName(Subject(*v));
+    std::wstring rest = text.substr(name.size());
+    if (!rests.empty() && rests.back() == rest) {
+      names.back() += L", " + name;
+    } else {
+      names.push_back(name);
+      rests.push_back(rest);
+    }
+  }
+  for (size_t i = 0; i < names.size(); ++i) texts.push_back(names[i] + rests[i]);
   // A few values fit on the key's line; a long list goes below it.
   if (texts.size() <= 4) {
     std::wstring line = sign + where;
@@ -410,26 +421,55 @@ std::vector<std::wstring> KeyLines(const std::vector<const SnapshotChange*>& gro
   return lines;
 }
 
-std::wstring Shape(const std::wstring& line) {
+std::wstring Shape(const std::wstring& name) {
   std::wstring shape;
-  for (wchar_t c : line)
-    if (!(c >= L'0' && c <= L'9') || shape.empty() || shape.back() != L'#') shape += (c >= L'0' && c <= L'9') ? L'#' : c;
+  for (wchar_t c : name) {
+    bool digit = c >= L'0' && c <= L'9';
+    if (!digit || shape.empty() || shape.back() != L'#') shape += digit ? L'#' : c;
+  }
   return shape;
 }
 
-// Runs of three or more one-line entries that differ only in their numbers (".n00" to ".n29")
-// are told as their first line and a count.
-std::vector<std::wstring> Fold(const std::vector<std::vector<std::wstring>>& blocks, const std::vector<std::wstring>& names) {
-  std::vector<std::wstring> lines;
-  for (size_t i = 0; i < blocks.size();) {
+// ".n00", ".n01", ... ".n29" is told as ".n00 ... .n29".
+std::wstring NameList(const std::vector<std::wstring>& names) {
+  std::wstring out;
+  for (size_t i = 0; i < names.size();) {
     size_t j = i + 1;
-    if (blocks[i].size() == 1)
-      while (j < blocks.size() && blocks[j].size() == 1 && Shape(blocks[j][0]) == Shape(blocks[i][0])) ++j;
+    while (j < names.size() && Shape(names[j]) == Shape(names[i])) ++j;
+    if (!out.empty()) out += L", ";
     if (j - i >= 3) {
-      lines.push_back(blocks[i][0] + L"   ... and " + std::to_wstring(j - i - 1) + L" more alike, to " + names[j - 1]);
+      out += names[i] + L" ... " + names[j - 1];
     } else {
       j = i + 1;
-      lines.insert(lines.end(), blocks[i].begin(), blocks[i].end());
+      out += names[i];
+    }
+    i = j;
+  }
+  return out;
+}
+
+struct Block {
+  std::vector<std::wstring> lines;
+  std::wstring parent, leaf, rest;  // of a one-line block: sign and parent, key name, what follows
+};
+
+// Three or more one-line blocks in a row that differ only in the key's name under one parent
+// are told in one line: "+ HKCR\{.arj, .bz, .cab}  (default) = ...".
+std::vector<std::wstring> Fold(const std::vector<Block>& blocks) {
+  std::vector<std::wstring> lines;
+  auto alike = [](const Block& a, const Block& b) {
+    return a.lines.size() == 1 && b.lines.size() == 1 && a.parent == b.parent && a.rest == b.rest;
+  };
+  for (size_t i = 0; i < blocks.size();) {
+    size_t j = i + 1;
+    while (j < blocks.size() && alike(blocks[i], blocks[j])) ++j;
+    if (j - i >= 3) {
+      std::vector<std::wstring> names;
+      for (size_t k = i; k < j; ++k) names.push_back(blocks[k].leaf);
+      lines.push_back(blocks[i].parent + L"{" + NameList(names) + L"}" + blocks[i].rest);
+    } else {
+      j = i + 1;
+      lines.insert(lines.end(), blocks[i].lines.begin(), blocks[i].lines.end());
     }
     i = j;
   }
@@ -449,8 +489,8 @@ std::wstring DescribeChange(const SnapshotChange& change) {
 
 std::wstring DescribeChanges(const std::vector<SnapshotChange>& changes) {
   int keys[3] = {}, values[3] = {}, shortcuts[3] = {}, files[3] = {}, scheduled[3] = {};
-  std::vector<std::vector<std::wstring>> registryBlocks;
-  std::vector<std::wstring> registryNames, shortcutLines, fileLines, scheduledLines;
+  std::vector<Block> registryBlocks;
+  std::vector<std::wstring> shortcutLines, fileLines, scheduledLines;
   for (size_t i = 0; i < changes.size();) {
     const SnapshotEntry& e = Subject(changes[i]);
     if (IsRegistry(e)) {
@@ -462,8 +502,15 @@ std::wstring DescribeChanges(const std::vector<SnapshotChange>& changes) {
         group.push_back(&changes[j]);
         (Subject(changes[j]).kind == SnapshotEntry::Key ? keys : values)[changes[j].kind]++;
       }
-      registryBlocks.push_back(KeyLines(group));
-      registryNames.push_back(Location(e));
+      Block block{KeyLines(group), L"", L"", L""};
+      std::wstring where = Location(e);
+      size_t cut = where.find_last_of(L'\\');
+      if (block.lines.size() == 1 && cut != std::wstring::npos) {
+        block.parent = block.lines[0].substr(0, 2) + where.substr(0, cut + 1);
+        block.leaf = where.substr(cut + 1);
+        block.rest = block.lines[0].substr(2 + where.size());
+      }
+      registryBlocks.push_back(block);
       i = j;
       continue;
     }
@@ -489,7 +536,7 @@ std::wstring DescribeChanges(const std::vector<SnapshotChange>& changes) {
   };
   std::wstring out = L"Registry: keys " + counts(keys, L"added", L"removed") + L"; values " +
                      counts(values, L"added", L"removed") + L"\n";
-  for (const std::wstring& line : Fold(registryBlocks, registryNames)) out += L"  " + line + L"\n";
+  for (const std::wstring& line : Fold(registryBlocks)) out += L"  " + line + L"\n";
   out += L"Shortcuts: " + std::to_wstring(shortcuts[SnapshotChange::Added]) + L" made, " +
          std::to_wstring(shortcuts[SnapshotChange::Changed]) + L" changed, " +
          std::to_wstring(shortcuts[SnapshotChange::Removed]) + L" removed\n";
