@@ -45,21 +45,6 @@ bool IsLeftover(const SnapshotChange& change) {
   return false;
 }
 
-std::string Narrow(const std::wstring& text) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-std::wstring Text(HKEY root, const std::wstring& key, const wchar_t* name, DWORD view = 0) {
-  wchar_t data[2048];
-  DWORD size = sizeof data;
-  if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ | view, nullptr, data, &size) != ERROR_SUCCESS)
-    return L"<missing>";
-  return data;
-}
-
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::wstring ShellFolder(int csidl) {
@@ -127,29 +112,29 @@ TEST_P(FullCycle, UninstallGivesBackWhatSetupTookOver) {
   Snapshot before = TakeSnapshot(L"");
 
   ASSERT_EQ(RunSetup(L"/setup /S"), 0);
-  EXPECT_EQ(Text(HKEY_CLASSES_ROOT, L".nvx", nullptr), L"Norvex");
-  EXPECT_EQ(Text(HKEY_CLASSES_ROOT, L".zip", nullptr), L"Norvex.ZIP");
-  EXPECT_EQ(Text(HKEY_CLASSES_ROOT, L".7z", nullptr), L"Norvex");
-  EXPECT_EQ(Text(HKEY_CLASSES_ROOT, L".zip\\ShellNew", L"FileName"), In(L"zipnew.dat"));
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L".nvx", nullptr), L"Norvex");
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L".zip", nullptr), L"Norvex.ZIP");
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L".7z", nullptr), L"Norvex");
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L".zip\\ShellNew", L"FileName"), In(L"zipnew.dat"));
   // Offered unticked while another program owns it.
-  EXPECT_EQ(Text(HKEY_CLASSES_ROOT, L".iso", nullptr), prior.otherOwners ? kOtherIsoType : L"Norvex");
-  EXPECT_EQ(Text(HKEY_CLASSES_ROOT, kServer64, nullptr, kView64), In(L"nvxext64.dll"));
-  EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kUninstallEntry, L"UninstallString"), Exe());
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L".iso", nullptr), prior.otherOwners ? kOtherIsoType : L"Norvex");
+  EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, kServer64, nullptr, kView64), In(L"nvxext64.dll"));
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kUninstallEntry, L"UninstallString"), Exe());
   EXPECT_TRUE(Exists(group + L"\\Norvex.lnk"));
   if (prior.otherOwners) {
-    EXPECT_EQ(Text(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\.zip", L"Type"), kOtherZipType);
-    EXPECT_EQ(Text(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\.zip", L"ShellNew"), L"*");
+    EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\.zip", L"Type"), kOtherZipType);
+    EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\.zip", L"ShellNew"), L"*");
   }
 
   if (prior.secondSetup) {
     ASSERT_EQ(RunSetup(std::wstring(L"/setup /S ") + kOtherChoices), 0);
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, L".zip", nullptr), kOtherZipType);
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, L".zip\\ShellNew", L"NullFile"), L"");
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, L".zip\\ShellNew", L"FileName"), L"<missing>");
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, L".7z", nullptr), kOther7zType);
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, L".iso", nullptr), L"Norvex");
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, L".jar", nullptr), L"Norvex");
-    EXPECT_EQ(Text(HKEY_CLASSES_ROOT, kServer64, nullptr, kView64), L"<missing>");
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L".zip", nullptr), kOtherZipType);
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L".zip\\ShellNew", L"NullFile"), L"");
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L".zip\\ShellNew", L"FileName"), L"<missing>");
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L".7z", nullptr), kOther7zType);
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L".iso", nullptr), L"Norvex");
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L".jar", nullptr), L"Norvex");
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, kServer64, nullptr, kView64), L"<missing>");
     EXPECT_TRUE(Exists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Norvex.lnk"));
     EXPECT_TRUE(Exists(ShellFolder(CSIDL_COMMON_STARTMENU) + L"\\Norvex.lnk"));
   }
@@ -164,7 +149,7 @@ TEST_P(FullCycle, UninstallGivesBackWhatSetupTookOver) {
 
   std::vector<SnapshotChange> changes = CompareSnapshots(before, TakeSnapshot(L""));
   for (const SnapshotChange& change : changes)
-    if (!IsLeftover(change)) ADD_FAILURE() << Narrow(DescribeChange(change));
+    if (!IsLeftover(change)) ADD_FAILURE() << Utf8(DescribeChange(change));
 }
 
 INSTANTIATE_TEST_SUITE_P(PriorStates, FullCycle, ::testing::ValuesIn(kPriorStates),

@@ -39,6 +39,30 @@ void RemoveTree(const std::wstring& folder) {
   SHFileOperationW(&op);
 }
 
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  BOOL ok = WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+  CloseHandle(f);
+  return ok && written == bytes.size();
+}
+
+std::string Utf8(const std::wstring& text) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(n > 0 ? n : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring RegistryText(HKEY root, const std::wstring& key, const wchar_t* name, DWORD flags) {
+  wchar_t text[2048] = {};
+  DWORD size = sizeof text;
+  if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ | flags, nullptr, text, &size) != ERROR_SUCCESS)
+    return L"<missing>";
+  return text;
+}
+
 StartedProcess Start(const std::wstring& exe, const std::wstring& arguments, DWORD flags) {
   std::wstring command = L"\"" + exe + L"\" " + arguments;
   std::vector<wchar_t> buffer(command.begin(), command.end());

@@ -15,6 +15,10 @@ std::wstring MakeInstallFolder(const wchar_t* name);
 std::wstring BuildFolder();  // the folder of build/win32 (parent of the tests folder)
 bool CopyInto(const std::wstring& from, const std::wstring& folder, const wchar_t* name = nullptr);
 void RemoveTree(const std::wstring& folder);
+bool WriteBytes(const std::wstring& path, const std::string& bytes);
+std::string Utf8(const std::wstring& text);
+// A string value ("<missing>" when it cannot be read); `flags` may name a registry view.
+std::wstring RegistryText(HKEY root, const std::wstring& key, const wchar_t* name, DWORD flags = 0);
 
 // `flags` are CreateProcessW's: DETACHED_PROCESS starts the tool as Windows' list of programs
 // does, with no console of its own to pass on, so a command interpreter it starts gets a new,

@@ -38,13 +38,6 @@ long long Dword(HKEY root, const wchar_t* key, const wchar_t* name) {
   return value;
 }
 
-std::wstring Text(HKEY root, const wchar_t* key, const wchar_t* name) {
-  wchar_t text[1024] = {};
-  DWORD size = sizeof text;
-  if (RegGetValueW(root, key, name, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS) return L"<missing>";
-  return text;
-}
-
 class SetupRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,7 +65,7 @@ TEST_F(SetupRun, SilentSetupSavesTheChoicesAndEndsWithoutAWindow) {
   EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup", L"ShellExt"), 0);
   EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\Links", L"Programs"), 0);
   EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup", L"MenuIcons"), 1);  // as loaded
-  EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"), Exe());
+  EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"), Exe());
 }
 
 TEST_F(SetupRun, ACancelledSetupWritesNothingAndEndsWithStatus1) {

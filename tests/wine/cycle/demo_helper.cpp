@@ -22,13 +22,6 @@
 #include "wine/process_driver.h"
 
 namespace {
-std::string Utf8(const std::wstring& text) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
 bool WriteUtf8(const std::wstring& path, const std::wstring& text) {
   FILE* f = _wfopen(path.c_str(), L"wb");
   if (!f) return false;

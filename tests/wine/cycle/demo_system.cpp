@@ -2,20 +2,13 @@
 
 #include <string>
 
+#include "wine/process_driver.h"
+
 const wchar_t* const kOtherZipType = L"OtherArchiver.Zip";
 const wchar_t* const kOther7zType = L"OtherArchiver.7z";
 const wchar_t* const kOtherIsoType = L"DiscTool.Image";
 
 namespace {
-bool WriteText(const std::wstring& path, const std::string& text) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  BOOL ok = WriteFile(f, text.data(), DWORD(text.size()), &written, nullptr);
-  CloseHandle(f);
-  return ok && written == text.size();
-}
-
 void PutString(const wchar_t* key, const wchar_t* name, const std::wstring& value) {
   HKEY k = nullptr;
   if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) != ERROR_SUCCESS)
@@ -47,7 +40,7 @@ bool LayOutInstallation(const std::wstring& folder, const std::wstring& uninstal
   std::string list;
   for (const char* name : placeholders) {
     std::wstring wide(name, name + strlen(name));
-    if (!WriteText(folder + L"\\" + wide, std::string("placeholder of the Norvex file ") + name + "\r\n")) return false;
+    if (!WriteBytes(folder + L"\\" + wide, std::string("placeholder of the Norvex file ") + name + "\r\n")) return false;
   }
   if (!CopyFileW(uninstallExe.c_str(), (folder + L"\\uninstall.exe").c_str(), FALSE)) return false;
   if (!helpFile.empty() && !CopyFileW(helpFile.c_str(), (folder + L"\\Norvex.chm").c_str(), FALSE)) return false;
@@ -55,7 +48,7 @@ bool LayOutInstallation(const std::wstring& folder, const std::wstring& uninstal
   // the New-menu templates that setup writes beside the tool.
   for (const char* name : placeholders) list += std::string(name) + "\r\n";
   list += "Formats\r\nNorvex.chm\r\nnvxnew.dat\r\nzipnew.dat\r\nuninstall.exe\r\nUninstall.lst\r\n";
-  return WriteText(folder + L"\\Uninstall.lst", list);
+  return WriteBytes(folder + L"\\Uninstall.lst", list);
 }
 
 void PlantOtherOwners() {

@@ -8,6 +8,8 @@
 #include <cwctype>
 #include <set>
 
+#include "wine/process_driver.h"
+
 const wchar_t* const kScopeClasses = L"HKCR";
 const wchar_t* const kScopeMachine32 = L"HKLM\\Software (32-bit view)";
 const wchar_t* const kScopeMachine64 = L"HKLM\\Software (64-bit view)";
@@ -235,10 +237,7 @@ std::string Encode(const std::wstring& text) {
       escaped += c;
     }
   }
-  int n = WideCharToMultiByte(CP_UTF8, 0, escaped.data(), int(escaped.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, escaped.data(), int(escaped.size()), out.data(), n, nullptr, nullptr);
-  return out;
+  return Utf8(escaped);
 }
 
 std::wstring Decode(const std::string& text) {
