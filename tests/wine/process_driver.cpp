@@ -63,7 +63,7 @@ std::wstring RegistryText(HKEY root, const std::wstring& key, const wchar_t* nam
   return text;
 }
 
-StartedProcess Start(const std::wstring& exe, const std::wstring& arguments, DWORD flags) {
+StartedProcess Start(const std::wstring& exe, const std::wstring& arguments, DWORD flags, const wchar_t* folder) {
   std::wstring command = L"\"" + exe + L"\" " + arguments;
   std::vector<wchar_t> buffer(command.begin(), command.end());
   buffer.push_back(0);
@@ -71,7 +71,7 @@ StartedProcess Start(const std::wstring& exe, const std::wstring& arguments, DWO
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   StartedProcess p;
-  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &si, &pi)) {
+  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, flags, nullptr, folder, &si, &pi)) {
     CloseHandle(pi.hThread);
     p.process = pi.hProcess;
     p.id = pi.dwProcessId;

@@ -22,8 +22,9 @@ std::wstring RegistryText(HKEY root, const std::wstring& key, const wchar_t* nam
 
 // `flags` are CreateProcessW's: DETACHED_PROCESS starts the tool as Windows' list of programs
 // does, with no console of its own to pass on, so a command interpreter it starts gets a new,
-// hidden one.
-StartedProcess Start(const std::wstring& exe, const std::wstring& arguments, DWORD flags = 0);
+// hidden one. `folder` is its current directory (this program's when null).
+StartedProcess Start(const std::wstring& exe, const std::wstring& arguments, DWORD flags = 0,
+                     const wchar_t* folder = nullptr);
 // Waits for the process to end; returns its exit status, or -1 after the time-out.
 int WaitForExit(StartedProcess& p, DWORD milliseconds = 20000);
 // The command interpreter that the process started, or 0.

@@ -184,9 +184,10 @@ int Drive(const std::wstring& pictures, DWORD seconds, const std::wstring& progr
   if (!log) return 2;
   std::set<HWND> seen;
   for (HWND w : TopLevelWindows()) seen.insert(w);
-  // As Windows' list of programs starts it: the command interpreter it starts for its
-  // self-removal gets a hidden console of its own.
-  StartedProcess tool = Start(program, arguments, DETACHED_PROCESS);
+  // In its own folder, as the installer starts it; and as Windows' list of programs starts it:
+  // the command interpreter it starts for its self-removal gets a hidden console of its own.
+  std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
+  StartedProcess tool = Start(program, arguments, DETACHED_PROCESS, folder.c_str());
   if (!tool.process) {
     fprintf(log, "  the program could not be started\n");
     fclose(log);
