@@ -50,6 +50,8 @@ class SetupRun : public ::testing::Test {
   }
   static void Clean() {
     for (const Key& k : kWritten) RegDeleteTreeW(k.root, k.path);
+    // Every setup registers the archiver as a default-programs application.
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\RegisteredApplications", L"Norvex");
   }
   std::wstring Exe() const { return folder + L"\\uninstall.exe"; }
   std::wstring folder;

@@ -192,6 +192,7 @@ class UninstallRun : public ::testing::Test {
     if (library) FreeLibrary(library);
     RemoveTree(root);
     for (const auto& k : kProductKeys) RegDeleteTreeW(k.root, k.key);
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\RegisteredApplications", L"Norvex");
   }
 
   void InstallAt(const wchar_t* name) {
