@@ -38,7 +38,7 @@ void RemoveTree(const std::wstring& folder) {
   SHFileOperationW(&op);
 }
 
-StartedProcess Start(const std::wstring& exe, const std::wstring& arguments) {
+StartedProcess Start(const std::wstring& exe, const std::wstring& arguments, const wchar_t* folder) {
   std::wstring command = L"\"" + exe + L"\" " + arguments;
   std::vector<wchar_t> buffer(command.begin(), command.end());
   buffer.push_back(0);
@@ -46,7 +46,7 @@ StartedProcess Start(const std::wstring& exe, const std::wstring& arguments) {
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   StartedProcess p;
-  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &si, &pi)) {
     CloseHandle(pi.hThread);
     p.process = pi.hProcess;
     p.id = pi.dwProcessId;
@@ -73,6 +73,7 @@ namespace {
 struct Search {
   DWORD processId;
   const wchar_t* caption;
+  int controlId;
   HWND found;
 };
 
@@ -82,25 +83,48 @@ BOOL CALLBACK Visit(HWND window, LPARAM param) {
   GetWindowThreadProcessId(window, &pid);
   if (pid != s->processId || !IsWindowVisible(window)) return TRUE;
   if (s->caption && WindowText(window) != s->caption) return TRUE;
+  if (s->controlId && !GetDlgItem(window, s->controlId)) return TRUE;
   s->found = window;
   return FALSE;
 }
-}  // namespace
 
-HWND WaitForWindow(DWORD processId, const wchar_t* caption, DWORD milliseconds) {
+HWND WaitFor(const Search& wanted, DWORD milliseconds) {
   for (DWORD waited = 0; waited < milliseconds; waited += 50) {
-    Search s{processId, caption, nullptr};
+    Search s = wanted;
     EnumWindows(Visit, reinterpret_cast<LPARAM>(&s));
     if (s.found) return s.found;
     Sleep(50);
   }
   return nullptr;
 }
+}  // namespace
+
+HWND WaitForWindow(DWORD processId, const wchar_t* caption, DWORD milliseconds) {
+  return WaitFor({processId, caption, 0, nullptr}, milliseconds);
+}
+
+HWND WaitForDialog(DWORD processId, int controlId, DWORD milliseconds) {
+  return WaitFor({processId, nullptr, controlId, nullptr}, milliseconds);
+}
+
+bool WaitUntilClosed(HWND window, DWORD milliseconds) {
+  for (DWORD waited = 0; waited < milliseconds; waited += 50) {
+    if (!IsWindow(window)) return true;
+    Sleep(50);
+  }
+  return !IsWindow(window);
+}
 
 std::wstring WindowText(HWND window) {
   wchar_t text[4096];
   int n = GetWindowTextW(window, text, 4096);
   return std::wstring(text, n > 0 ? n : 0);
+}
+
+std::wstring ControlText(HWND control) {
+  wchar_t text[4096];
+  LRESULT n = SendMessageW(control, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
+  return std::wstring(text, n > 0 ? size_t(n) : 0);
 }
 
 std::wstring MessageBoxText(HWND box) {
@@ -112,3 +136,9 @@ std::wstring MessageBoxText(HWND box) {
 void PressButton(HWND dialog, int id) {
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
+
+void ClickCheckBox(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+void ClickPushButton(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+bool IsTicked(HWND dialog, int id) { return SendMessageW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
