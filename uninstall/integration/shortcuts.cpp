@@ -2,12 +2,12 @@
 
 #include <iterator>
 
-#include "common/exe_path.h"
 #include "common/file_ops.h"
 #include "common/find_file.h"
 #include "common/paths.h"
 #include "common/strings.h"
 #include "common/system_version.h"
+#include "integration/product_files.h"
 #include "lang/string_ids.h"
 #include "lang/string_lookup.h"
 #include "platform/files.h"
@@ -65,11 +65,6 @@ bool IntegrationAllowed() {
   return !settings.isLoaded() || settings.integrationEnabled();
 }
 
-void BesideTool(const WChar* name, WChar* out) {
-  GetExePath(out, kPathCapacity);
-  ReplaceName(out, name, kPathCapacity);
-}
-
 // folder (resolved by the shell) + '\' + name into out; false, with out empty, when the shell
 // has no such folder. A placeholder folder name would make a relative path, which could reach
 // files wherever the current directory happens to be.
@@ -115,7 +110,7 @@ void FillGroup(const WChar* group, const GroupTexts& texts, const WChar* working
     WChar link[kPathCapacity], target[kPathCapacity];
     JoinPath(group, texts.names[i], link, kPathCapacity);
     AppendText(link, u".lnk", kPathCapacity);
-    BesideTool(texts.targets[i], target);
+    ProductFilePath(texts.targets[i], target);
     if (FileExists(target))
       WriteShellLink(true, target, link, workingFolder, GetString(IDS_NORVEXDESC),
                      kGroupItems[i].themeIcon ? icon : nullptr, nullptr);
@@ -154,7 +149,7 @@ bool WriteShellLink(bool loadExisting, const WChar* target, const WChar* linkFil
 void CreateShortcuts(const IntegrationOptions& options, WChar* groupPathOut, size_t capacity, const WChar* icon) {
   if (!IntegrationAllowed()) return;
   WChar archiver[kPathCapacity];
-  BesideTool(kArchiverName, archiver);
+  ProductFilePath(kArchiverName, archiver);
   bool newer = WinNtVersion() >= 0x600;
 
   WChar userLink[kPathCapacity], commonLink[kPathCapacity];
