@@ -1,6 +1,7 @@
 #include "wine/process_driver.h"
 
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <vector>
 
@@ -38,6 +39,19 @@ void RemoveTree(const std::wstring& folder) {
   SHFileOperationW(&op);
 }
 
+std::vector<std::wstring> Names(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &data));
+  FindClose(search);
+  return names;
+}
+
 StartedProcess Start(const std::wstring& exe, const std::wstring& arguments, const wchar_t* folder) {
   std::wstring command = L"\"" + exe + L"\" " + arguments;
   std::vector<wchar_t> buffer(command.begin(), command.end());
@@ -67,6 +81,19 @@ int WaitForExit(StartedProcess& p, DWORD milliseconds) {
   CloseHandle(p.process);
   p.process = nullptr;
   return int(code);
+}
+
+std::vector<DWORD> ProcessesStartedBy(DWORD parent, const wchar_t* exeName) {
+  std::vector<DWORD> children;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return children;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == parent && (!exeName || _wcsicmp(entry.szExeFile, exeName) == 0))
+      children.push_back(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return children;
 }
 
 namespace {

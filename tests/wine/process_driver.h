@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 struct StartedProcess {
   HANDLE process = nullptr;
@@ -15,11 +16,17 @@ std::wstring MakeInstallFolder(const wchar_t* name);
 std::wstring BuildFolder();  // the folder of build/win32 (parent of the tests folder)
 bool CopyInto(const std::wstring& from, const std::wstring& folder, const wchar_t* name = nullptr);
 void RemoveTree(const std::wstring& folder);
+// The names of the files and folders in a folder, "." and ".." left out.
+std::vector<std::wstring> Names(const std::wstring& folder);
 
 // Starts the program in `folder`, or in the test program's current folder when none is given.
 StartedProcess Start(const std::wstring& exe, const std::wstring& arguments, const wchar_t* folder = nullptr);
 // Waits for the process to end; returns its exit status, or -1 after the time-out.
 int WaitForExit(StartedProcess& p, DWORD milliseconds = 20000);
+
+// The processes that `parent` started and that still run; only those of that file name when one
+// is given.
+std::vector<DWORD> ProcessesStartedBy(DWORD parent, const wchar_t* exeName = nullptr);
 
 // A top-level dialog or message box of the process with the given caption, waited for.
 HWND WaitForWindow(DWORD processId, const wchar_t* caption, DWORD milliseconds = 15000);

@@ -2,6 +2,7 @@
 // silent setup, a cancelled one, and one in the language of a language file.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,6 @@
 
 #include <objbase.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include "res/dialog_ids.h"
 
@@ -112,19 +112,6 @@ std::wstring LinkTarget(const std::wstring& link) {
   return target;
 }
 
-// The processes that `parent` started and that still run.
-std::vector<DWORD> ProcessesStartedBy(DWORD parent) {
-  std::vector<DWORD> children;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return children;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-    if (entry.th32ParentProcessID == parent) children.push_back(entry.th32ProcessID);
-  CloseHandle(snapshot);
-  return children;
-}
-
 BOOL CALLBACK CloseWindowOf(HWND window, LPARAM processId) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
@@ -150,20 +137,19 @@ class SetupRun : public ::testing::Test {
   void SetUp() override {
     Clean();
     CoInitialize(nullptr);
-    registry = new RegistryTraces(SetupKeys());
-    files = new FolderTraces(ShortcutFolders());
+    registry.emplace(SetupKeys());
+    files.emplace(ShortcutFolders());
     folder = MakeInstallFolder(L"NvxSetupTest");
     // The files the shortcuts and the shell extension point to: only those that exist are used.
     for (const wchar_t* name : {L"\\Norvex.exe", L"\\nvxext.dll", L"\\nvxext64.dll"})
       ASSERT_TRUE(WriteBytes(folder + name, "MZ", 2));
   }
   void TearDown() override {
+    if (tool.process) Finish(0);  // a test that stopped half-way leaves its run waiting
     for (DWORD child : started) CloseProcess(child);
     RemoveTree(folder);
     files->RemoveAdded();
     registry->RemoveAdded();
-    delete files;
-    delete registry;
     Clean();
     CoUninitialize();
   }
@@ -172,17 +158,24 @@ class SetupRun : public ::testing::Test {
   }
   std::wstring Exe() const { return folder + L"\\uninstall.exe"; }
 
-  // Waits for the end of the run; what it started and left running is closed at tear-down.
-  int Finish(StartedProcess& p) {
-    DWORD id = p.id;
-    int status = WaitForExit(p, 30000);
+  // Starts the tool in its folder, as the installer does.
+  DWORD Run(const wchar_t* arguments) {
+    tool = Start(Exe(), arguments, folder.c_str());
+    return tool.id;
+  }
+  // Waits for the end of the run (ends it after the time-out); what it started and left running
+  // is closed at tear-down.
+  int Finish(DWORD milliseconds = 30000) {
+    DWORD id = tool.id;
+    int status = WaitForExit(tool, milliseconds);
     started = ProcessesStartedBy(id);
     return status;
   }
 
   std::wstring folder;
-  RegistryTraces* registry = nullptr;
-  FolderTraces* files = nullptr;
+  std::optional<RegistryTraces> registry;
+  std::optional<FolderTraces> files;
+  StartedProcess tool;
   std::vector<DWORD> started;
 };
 
@@ -193,8 +186,8 @@ bool IsOurs(const wchar_t* extension) {
 }  // namespace
 
 TEST_F(SetupRun, AUserChangesTheSettingsAndTheContextItemsAndConfirms) {
-  StartedProcess p = Start(Exe(), L"/setup", folder.c_str());
-  HWND settings = WaitForDialog(p.id, IDC_SETUPHELPTEXT);
+  DWORD id = Run(L"/setup");
+  HWND settings = WaitForDialog(id, IDC_SETUPHELPTEXT);
   ASSERT_NE(settings, nullptr) << "no settings dialog";
   EXPECT_EQ(WindowText(settings), kCaption);
   ASSERT_TRUE(IsTicked(settings, IDC_ASSOCZIP)) << "offered ticked";
@@ -205,7 +198,7 @@ TEST_F(SetupRun, AUserChangesTheSettingsAndTheContextItemsAndConfirms) {
   EXPECT_TRUE(IsTicked(settings, IDC_LINKDESKTOP));
 
   ClickPushButton(settings, IDC_SETCONTEXTMENU);
-  HWND items = WaitForDialog(p.id, IDC_CONTEXTNEWZIP);
+  HWND items = WaitForDialog(id, IDC_CONTEXTNEWZIP);
   ASSERT_NE(items, nullptr) << "no context items dialog";
   EXPECT_EQ(WindowText(items), L"Context menu items");
   EXPECT_EQ(GetWindow(items, GW_OWNER), settings) << "modal to the settings dialog";
@@ -218,18 +211,18 @@ TEST_F(SetupRun, AUserChangesTheSettingsAndTheContextItemsAndConfirms) {
 
   ClickPushButton(settings, IDOK);
   ASSERT_TRUE(WaitUntilClosed(settings));
-  HWND done = WaitForDialog(p.id, IDC_THANKS);
+  HWND done = WaitForDialog(id, IDC_THANKS);
   ASSERT_NE(done, nullptr) << "no completion dialog";
   EXPECT_EQ(WindowText(done), kCaption);
   EXPECT_EQ(ControlText(GetDlgItem(done, IDC_INSTFOLDERPATH)), folder);
   ClickPushButton(done, IDOK);
   ASSERT_TRUE(WaitUntilClosed(done));
   // The 32-bit tool on a 64-bit system says so once the completion dialog is closed.
-  HWND notice = WaitForDialog(p.id, 0xFFFF);
+  HWND notice = WaitForDialog(id, 0xFFFF);
   ASSERT_NE(notice, nullptr) << "no notice about the 32-bit version";
   EXPECT_NE(MessageBoxText(notice).find(L"64-bit"), std::wstring::npos);
   PressButton(notice, IDOK);
-  ASSERT_EQ(Finish(p), 0);
+  ASSERT_EQ(Finish(), 0);
 
   // ".zip" is left alone, the other types offered ticked are the archiver's.
   EXPECT_FALSE(IsOurs(L".zip"));
@@ -263,8 +256,8 @@ TEST_F(SetupRun, AUserChangesTheSettingsAndTheContextItemsAndConfirms) {
 TEST_F(SetupRun, SilentSetupSavesTheChoicesAndEndsWithoutAWindow) {
   // Every association and the shell extension off, the program group on: silent mode must not
   // open it.
-  StartedProcess p = Start(Exe(), L"/setup /S /initA000000000000000000D0M0P1S0");
-  EXPECT_EQ(Finish(p), 0);
+  Run(L"/setup /S /initA000000000000000000D0M0P1S0");
+  EXPECT_EQ(Finish(), 0);
   EXPECT_TRUE(started.empty()) << "a silent setup opens no window";
   EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\.nvx", L"Set"), 0);
   EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\.001", L"Set"), 0);
@@ -276,11 +269,10 @@ TEST_F(SetupRun, SilentSetupSavesTheChoicesAndEndsWithoutAWindow) {
 }
 
 TEST_F(SetupRun, ACancelledSetupWritesNothingAndEndsWithStatus1) {
-  StartedProcess p = Start(Exe(), L"/setup");
-  HWND dialog = WaitForDialog(p.id, IDC_SETUPHELPTEXT);
+  HWND dialog = WaitForDialog(Run(L"/setup"), IDC_SETUPHELPTEXT);
   ASSERT_NE(dialog, nullptr) << "no settings dialog";
   PressButton(dialog, IDCANCEL);
-  EXPECT_EQ(Finish(p), 1);
+  EXPECT_EQ(Finish(), 1);
   EXPECT_TRUE(started.empty());
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup"));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
@@ -297,13 +289,12 @@ TEST_F(SetupRun, ALanguageFileChangesTheCaptionAndTheTextsOfTheDialog) {
       L"IDC_ASSOCWITH \"Norvex verkn\x00FCpfen mit\"\r\n"
       L":DIALOG DONEDLG\r\nIDC_THANKS \"Danke!\"\r\n";
   ASSERT_TRUE(WriteBytes(folder + L"\\uninstall.lng", text.data(), DWORD(text.size() * sizeof(wchar_t))));
-  StartedProcess p = Start(Exe(), L"/setup");
-  HWND dialog = WaitForDialog(p.id, IDC_SETUPHELPTEXT);
+  HWND dialog = WaitForDialog(Run(L"/setup"), IDC_SETUPHELPTEXT);
   ASSERT_NE(dialog, nullptr) << "no settings dialog";
   EXPECT_EQ(WindowText(dialog), L"Norvex \x00FCber alles einrichten");
   EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_LINKDESKTOP)), L"Auf den &Desktop");
   EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_ASSOCWITH)), L"Norvex verkn\x00FCpfen mit");
   EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_LINKSTARTMENU)), L"Add to &Start menu") << "from the template";
   PressButton(dialog, IDCANCEL);
-  EXPECT_EQ(Finish(p), 1);
+  EXPECT_EQ(Finish(), 1);
 }

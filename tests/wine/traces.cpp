@@ -31,19 +31,6 @@ void ReadNames(HKEY key, std::vector<std::wstring>& subkeys, std::vector<std::ws
     values.emplace_back(name, length);
   }
 }
-
-std::vector<std::wstring> FolderNames(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW data;
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::wstring name = data.cFileName;
-    if (name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(search, &data));
-  FindClose(search);
-  return names;
-}
 }  // namespace
 
 RegistryTraces::RegistryTraces(std::vector<WatchedKey> watched) {
@@ -73,12 +60,12 @@ void RegistryTraces::RemoveAdded() const {
 
 FolderTraces::FolderTraces(std::vector<std::wstring> folders) {
   for (std::wstring& f : folders)
-    if (!f.empty()) noted_.push_back({f, FolderNames(f)});
+    if (!f.empty()) noted_.push_back({f, Names(f)});
 }
 
 void FolderTraces::RemoveAdded() const {
   for (const Noted& n : noted_)
-    for (const std::wstring& name : FolderNames(n.folder))
+    for (const std::wstring& name : Names(n.folder))
       if (!Contains(n.names, name)) RemoveTree(n.folder + L"\\" + name);
 }
 
