@@ -9,7 +9,8 @@
 namespace {
 bool Contains(const std::vector<std::wstring>& names, const std::wstring& name) {
   // Registry and file names compare without regard to case.
-  return std::any_of(names.begin(), names.end(), [&](const std::wstring& n) { return _wcsicmp(n.c_str(), name.c_str()) == 0; });
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::wstring& n) { return _wcsicmp(n.c_str(), name.c_str()) == 0; });
 }
 
 HKEY Open(const WatchedKey& w, REGSAM access) {
