@@ -112,6 +112,8 @@ int wmain(int argc, wchar_t** argv) {
       topItems = true;
     } else if (a == L"--language" && i + 1 < argc) {
       Language().Load(reinterpret_cast<const WChar*>(argv[++i]));
+      // As the tool's start-up does: a language that reads right to left mirrors every window.
+      if (Language().IsRightToLeft()) platform::SetDefaultLayoutRightToLeft();
     }
   }
   platform::OleStart();

@@ -52,7 +52,10 @@ bool GetDialogText(const WChar* dialogName, const WChar* item, WChar* out, size_
 
 bool GetDialogScale(const WChar* dialogName, int& sx, int& sy) {
   WChar value[kScaleCapacity];
-  if (!GetDialogText(dialogName, u"SIZE", value, kScaleCapacity)) return false;
+  return GetDialogText(dialogName, u"SIZE", value, kScaleCapacity) && ParseDialogScale(value, sx, sy);
+}
+
+bool ParseDialogScale(const WChar* value, int& sx, int& sy) {
   const WChar* star = value;
   while (*star && *star != u'*') ++star;
   if (*star == 0) return false;
