@@ -5,7 +5,8 @@ nvx_packages_present() {
     command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null &&
     command -v chmcmd >/dev/null && [ -f /usr/src/googletest/CMakeLists.txt ] &&
     [ -f /usr/include/benchmark/benchmark.h ] && dpkg -s wine32:i386 >/dev/null 2>&1 &&
-    command -v clang++ >/dev/null && dpkg -s libclang-rt-14-dev >/dev/null 2>&1
+    command -v clang++ >/dev/null && dpkg -s libclang-rt-14-dev >/dev/null 2>&1 &&
+    [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ]
 }
 
 nvx_ensure_packages() {
@@ -21,5 +22,5 @@ nvx_ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
     cmake make g++ googletest libbenchmark-dev python3 \
     g++-mingw-w64-i686 wine wine64 wine32:i386 xvfb xauth xdotool imagemagick fp-utils \
-    binutils-mingw-w64-i686 clang libclang-rt-14-dev >/dev/null
+    binutils-mingw-w64-i686 clang libclang-rt-14-dev fonts-dejavu-core >/dev/null
 }

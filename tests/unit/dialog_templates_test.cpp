@@ -89,6 +89,20 @@ TEST(DialogTemplates, EveryNamedControlOfTheLanguageFileIsThere) {
   }
 }
 
+TEST(DialogTemplates, EveryControlWithATextCanBeTranslated) {
+  for (const char16_t* name : kDialogs) {
+    std::set<int> named;
+    std::string prefix = "$" + Utf8(name) + ":";
+    for (const auto& row : StringKeyTable())
+      if (row.id != 0 && std::string(row.key).rfind(prefix, 0) == 0) named.insert(int(row.id));
+    for (const auto& c : Template(name).controls) {
+      bool icon = c.className == u"Static" && (c.style & 0x1F) == win::kSsIcon;  // SS_TYPEMASK 0x1F
+      if (c.text.empty() || icon) continue;
+      EXPECT_TRUE(named.count(c.id)) << Utf8(name) << " control " << c.id << " \"" << Utf8(c.text) << "\"";
+    }
+  }
+}
+
 TEST(DialogTemplates, ControlsOfTheKindsTheCodeExpects) {
   auto control = [](const char16_t* dialog, int id) {
     for (const auto& c : Template(dialog).controls)

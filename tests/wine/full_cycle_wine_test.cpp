@@ -96,7 +96,7 @@ class FullCycle : public ::testing::TestWithParam<PriorState> {
   }
 
   int RunSetup(const std::wstring& switches) {
-    StartedProcess p = Start(Exe(), switches);
+    StartedProcess p = Start(Exe(), switches, folder.c_str());
     return WaitForExit(p);
   }
   std::wstring Exe() const { return folder + L"\\uninstall.exe"; }
@@ -139,12 +139,12 @@ TEST_P(FullCycle, UninstallGivesBackWhatSetupTookOver) {
     EXPECT_TRUE(Exists(ShellFolder(CSIDL_COMMON_STARTMENU) + L"\\Norvex.lnk"));
   }
 
-  StartedProcess uninstall = Start(Exe(), L"/S", DETACHED_PROCESS);
+  StartedProcess uninstall = Start(Exe(), L"/S", folder.c_str(), DETACHED_PROCESS);
   DWORD id = uninstall.id;
   EXPECT_EQ(WaitForExit(uninstall), 0);
-  DWORD interpreter = InterpreterStartedBy(id);
-  ASSERT_NE(interpreter, 0u) << "no command interpreter was started";
-  EXPECT_TRUE(WaitForProcessId(interpreter, 60000)) << "the batch file did not end";
+  std::vector<DWORD> interpreters = ProcessesStartedBy(id, L"cmd.exe");
+  ASSERT_EQ(interpreters.size(), 1u) << "one command interpreter removes the tool";
+  EXPECT_TRUE(WaitForProcessId(interpreters[0], 60000)) << "the batch file did not end";
   EXPECT_FALSE(Exists(folder)) << "the installation folder is removed with every file setup wrote into it";
 
   std::vector<SnapshotChange> changes = CompareSnapshots(before, TakeSnapshot(L""));

@@ -22,19 +22,6 @@ std::wstring BatchFile() { return TempFolder() + L"Uninstall_Nvx.Bat"; }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::vector<std::wstring> Names(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW data;
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::wstring name = data.cFileName;
-    if (name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(search, &data));
-  FindClose(search);
-  return names;
-}
-
 // The archiver's files as the installer lays them out, and "Uninstall.lst" naming each of them,
 // folders before the files they hold.
 const char* const kListed[] = {"Formats", "Help", "Help\\html", "Formats\\7z.fmt", "Formats\\zip.fmt",
@@ -147,11 +134,40 @@ std::vector<std::wstring> ScheduledFrom(const std::wstring& path) {
 
 // Processes --------------------------------------------------------------------------------------
 
+// The tool as Windows' list of programs starts it: with no console of its own to pass on, so the
+// command interpreter it starts gets a new, hidden one.
+StartedProcess StartUninstall(const std::wstring& exe, const std::wstring& arguments) {
+  std::wstring command = L"\"" + exe + L"\" " + arguments;
+  std::vector<wchar_t> buffer(command.begin(), command.end());
+  buffer.push_back(0);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  StartedProcess p;
+  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si,
+                     &pi)) {
+    CloseHandle(pi.hThread);
+    p.process = pi.hProcess;
+    p.id = pi.dwProcessId;
+  }
+  return p;
+}
+
+// The command interpreter that the process started, or 0.
+DWORD InterpreterStartedBy(DWORD parent) {
+  std::vector<DWORD> found = ProcessesStartedBy(parent, L"cmd.exe");
+  return found.empty() ? 0 : found.front();
+}
+
 // Waits for the batch file's interpreter to finish its work: the process ends, the batch file
 // is gone.
 void WaitForInterpreter(DWORD id) {
   ASSERT_NE(id, 0u) << "no command interpreter was started";
-  EXPECT_TRUE(WaitForProcessId(id, 60000)) << "the batch file did not end";
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (process) {
+    EXPECT_EQ(WaitForSingleObject(process, 60000), WAIT_OBJECT_0) << "the batch file did not end";
+    CloseHandle(process);
+  }
   for (int i = 0; i < 100 && Exists(BatchFile()); ++i) Sleep(100);
 }
 
@@ -220,7 +236,7 @@ class UninstallRun : public ::testing::Test {
 
 TEST_F(UninstallRun, SilentUninstallRemovesTheInstallationAndItsFolder) {
   InstallAt(L"Norvex");
-  StartedProcess p = Start(In(L"uninstall.exe"), L"/S", DETACHED_PROCESS);
+  StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/S");
   DWORD id = p.id;
   EXPECT_EQ(WaitForExit(p), 0);
   WaitForInterpreter(InterpreterStartedBy(id));
@@ -234,7 +250,7 @@ TEST_F(UninstallRun, FolderNamesWithUmlautsPercentAndForeignLettersAreRemovedToo
   for (const wchar_t* name : {L"N\u00F6rvex \u00DC 100%", L"\u0100rchiver 50% \u00DC", L"%PATH%"}) {
     SCOPED_TRACE(std::to_string(wcslen(name)) + " characters");
     InstallAt(name);
-    StartedProcess p = Start(In(L"uninstall.exe"), L"/S", DETACHED_PROCESS);
+    StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/S");
     DWORD id = p.id;
     EXPECT_EQ(WaitForExit(p), 0);
     WaitForInterpreter(InterpreterStartedBy(id));
@@ -248,7 +264,7 @@ TEST_F(UninstallRun, FolderNamesWithUmlautsPercentAndForeignLettersAreRemovedToo
 TEST_F(UninstallRun, SilentUninstallRenamesAFileInUseAndSchedulesIt) {
   InstallAt(L"Norvex");
   HoldLibrary();
-  StartedProcess p = Start(In(L"uninstall.exe"), L"/S", DETACHED_PROCESS);
+  StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/S");
   DWORD id = p.id;
   EXPECT_EQ(WaitForExit(p), 0);
   FreeLibrary(library);
@@ -268,7 +284,7 @@ TEST_F(UninstallRun, SilentUninstallRenamesAFileInUseAndSchedulesIt) {
 TEST_F(UninstallRun, AConfirmedUninstallSchedulesTheFileInUseAndThenItsFolder) {
   InstallAt(L"Norvex");
   HoldLibrary();
-  StartedProcess p = Start(In(L"uninstall.exe"), L"", DETACHED_PROCESS);
+  StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"");
   DWORD id = p.id;
   Answer(id, L"Do you want to remove Norvex", IDYES);
   Answer(id, L"Windows restarts", IDOK);

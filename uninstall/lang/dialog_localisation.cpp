@@ -52,7 +52,10 @@ bool GetDialogText(const WChar* dialogName, const WChar* item, WChar* out, size_
 
 bool GetDialogScale(const WChar* dialogName, int& sx, int& sy) {
   WChar value[kScaleCapacity];
-  if (!GetDialogText(dialogName, u"SIZE", value, kScaleCapacity)) return false;
+  return GetDialogText(dialogName, u"SIZE", value, kScaleCapacity) && ParseDialogScale(value, sx, sy);
+}
+
+bool ParseDialogScale(const WChar* value, int& sx, int& sy) {
   const WChar* star = value;
   while (*star && *star != u'*') ++star;
   if (*star == 0) return false;
@@ -147,4 +150,10 @@ void ApplyRtlStyle(platform::WindowHandle window) {
   if (!IsRightToLeft()) return;
   uint32_t style = uint32_t(platform::WindowLong(window, win::kGwlExStyle));
   platform::ChangeWindowLong(window, win::kGwlExStyle, int32_t(style | win::kWsExLayoutRtl));
+}
+
+void KeepLeftToRight(platform::WindowHandle control) {
+  if (!IsRightToLeft()) return;
+  uint32_t style = uint32_t(platform::WindowLong(control, win::kGwlExStyle));
+  platform::ChangeWindowLong(control, win::kGwlExStyle, int32_t(style & ~(win::kWsExLayoutRtl | win::kWsExRtlReading)));
 }

@@ -13,6 +13,25 @@ constexpr uint32_t kLanguageTextChars = 1048576;  // text beyond this is not par
 
 enum LanguageKind { kLanguageString = 0, kLanguageDialog = 1, kLanguageMenu = 2 };
 
+// What the parser meets, for a program that checks a language file; the tool itself passes none.
+// `line` points at the first character of the line in the parsed text.
+enum class LanguageSection { Strings, Dialog, Menu, Direction, Unknown };
+
+class LanguageParseObserver {
+ public:
+  virtual ~LanguageParseObserver() = default;
+  // A section line; `word` is the dialog or menu name or the direction word (empty for the other
+  // kinds), as read.
+  virtual void SectionLine(const WChar* line, LanguageSection kind, const WChar* word, size_t wordLength) = 0;
+  // A key line that gave an entry: the full key before the cut to kLanguageKeyBytes, the value's
+  // text as written (escapes and quotes still in it) and the value as stored.
+  virtual void EntryLine(const WChar* line, const char* fullKey, const WChar* written, size_t writtenLength,
+                         const WChar* value, size_t valueLength) = 0;
+  // A line that starts like a key but gives no entry: no space, tab or comma within its first
+  // 99 characters.
+  virtual void IgnoredKeyLine(const WChar* line) = 0;
+};
+
 struct LanguageEntry {
   uint32_t hash;  // of the key table row with this full key; 0 when none has it
   char* key;      // at most 49 bytes, ANSI code page
@@ -31,7 +50,7 @@ class LanguageFile {
   void Load(const WChar* path);
   // Parses a decoded, terminated text that begins with the marker line, replacing the entries of
   // an earlier load. False, with the store untouched, when the value buffer cannot be had.
-  bool LoadText(const WChar* text);
+  bool LoadText(const WChar* text, LanguageParseObserver* observer = nullptr);
 
   bool GetText(const char* key, WChar* out, size_t capacity) const;
   bool GetKeyById(uint32_t id, int kind, const WChar* name, char* out, size_t capacity) const;

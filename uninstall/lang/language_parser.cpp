@@ -69,14 +69,15 @@ void ToAnsi(const WChar* name, size_t length, char* out) {
 
 class Parser {
  public:
-  Parser(LanguageFile& store, WChar* value) : store_(store), value_(value) {}
+  Parser(LanguageFile& store, WChar* value, LanguageParseObserver* observer)
+      : store_(store), value_(value), observer_(observer) {}
 
   void Run(const WChar* text) {
     const WChar* p = SkipToLineEnd(text);  // the marker line is no line start
     while (*p) {
       ++p;  // past the CR or LF that ended the line
       if (*p == u':')
-        p = SectionLine(p + 1);
+        p = SectionLine(p);
       else if (IsAsciiLetter(*p))
         p = KeyLine(p);
       else
@@ -85,19 +86,25 @@ class Parser {
   }
 
  private:
-  const WChar* SectionLine(const WChar* p) {
-    const WChar* word;
-    size_t length;
+  const WChar* SectionLine(const WChar* line) {
+    const WChar* p = line + 1;
+    const WChar* word = p;
+    size_t length = 0;
     char mark = 0;
+    LanguageSection kind = LanguageSection::Unknown;
     if (IsSectionWord(p, "STRINGS", p)) {
       std::strcpy(prefix_, "s:");
+      kind = LanguageSection::Strings;
     } else if (IsSectionWord(p, "DIALOG", p)) {
       mark = '$';
+      kind = LanguageSection::Dialog;
     } else if (IsSectionWord(p, "MENU", p)) {
       mark = '@';
+      kind = LanguageSection::Menu;
     } else if (IsSectionWord(p, "DIRECTION", p)) {
       p = ReadWord(p, word, length);
       store_.RightToLeft = length == 3 && word[0] == u'R' && word[1] == u'T' && word[2] == u'L';
+      kind = LanguageSection::Direction;
     }
     if (mark) {
       p = ReadWord(p, word, length);
@@ -106,21 +113,28 @@ class Parser {
       const char markText[] = {mark, 0};
       AppendKey(prefix_, AppendKey(prefix_, AppendKey(prefix_, 0, markText), name), ":");
     }
+    if (observer_) observer_->SectionLine(line, kind, word, kind == LanguageSection::Unknown ? 0 : length);
     return SkipToLineEnd(p);  // the rest of a section line holds no entry
   }
 
   const WChar* KeyLine(const WChar* p) {
+    const WChar* line = p;
     size_t length = 0;
     while (length < kNameChars && !EndsLine(p[length]) && !IsSeparator(p[length])) ++length;
-    if (length == kNameChars || EndsLine(p[length])) return SkipToLineEnd(p + length);
+    if (length == kNameChars || EndsLine(p[length])) {
+      if (observer_) observer_->IgnoredKeyLine(line);
+      return SkipToLineEnd(p + length);
+    }
 
     char name[kKeyBytes], key[kKeyBytes];
     ToAnsi(p, length, name);
     AppendKey(key, AppendKey(key, 0, prefix_), name);
     uint32_t hash = store_.FindKeyHash(key);  // with the whole key, before the cut
+    if (observer_) std::memcpy(fullKey_, key, kKeyBytes);
     key[kLanguageKeyBytes] = 0;
 
     p = SkipBlanks(p + length + 1);
+    const WChar* written = p;
     size_t count = 0;
     for (;;) {
       // A run of plain characters is copied at once; line ends (all at or below CR) and escapes
@@ -149,6 +163,7 @@ class Parser {
     while (count > 0 && IsBlank(value_[count - 1])) --count;
     if (count > 0 && value_[count - 1] == u'"') --count;
     size_t first = count > 0 && value_[0] == u'"' ? 1 : 0;
+    if (observer_) observer_->EntryLine(line, fullKey_, written, size_t(p - written), value_ + first, count - first);
     store_.AddEntry(hash, key, value_ + first, count - first);
     return p;
   }
@@ -157,17 +172,19 @@ class Parser {
 
   LanguageFile& store_;
   WChar* value_;
+  LanguageParseObserver* observer_;
+  char fullKey_[kKeyBytes];
   char prefix_[kKeyBytes] = "s:";
 };
 }  // namespace
 
-bool LanguageFile::LoadText(const WChar* text) {
+bool LanguageFile::LoadText(const WChar* text, LanguageParseObserver* observer) {
   std::unique_ptr<WChar, decltype(&std::free)> value(
       static_cast<WChar*>(std::malloc((kLanguageValueChars + 1) * sizeof(WChar))), &std::free);
   if (!value) return false;
   ReleaseEntries();
   IndexKeyTable();
-  Parser(*this, value.get()).Run(text);
+  Parser(*this, value.get(), observer).Run(text);
   IndexEntries();
   return true;
 }

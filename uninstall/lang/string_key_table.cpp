@@ -70,6 +70,7 @@ constexpr StringKeyRow kRows[] = {
     Row(5125, "$SETUPDLG:IDC_SHELLLEGACYMENU"),
     Row(5128, "$SETUPDLG:IDC_SETCONTEXTMENU"),
     Row(1, "$SETUPDLG:IDOK"),
+    Row(2, "$SETUPDLG:IDCANCEL"),  // the dialog has a Cancel button, which a translation must reach too
     Row(9, "$SETUPDLG:IDHELP"),
 
     Row(0, "$DONEDLG:SIZE"),

@@ -187,7 +187,7 @@ int Drive(const std::wstring& pictures, DWORD seconds, const std::wstring& progr
   // In its own folder, as the installer starts it; and as Windows' list of programs starts it:
   // the command interpreter it starts for its self-removal gets a hidden console of its own.
   std::wstring folder = program.substr(0, program.find_last_of(L'\\'));
-  StartedProcess tool = Start(program, arguments, DETACHED_PROCESS, folder.c_str());
+  StartedProcess tool = Start(program, arguments, folder.c_str(), DETACHED_PROCESS);
   if (!tool.process) {
     fprintf(log, "  the program could not be started\n");
     fclose(log);
@@ -197,7 +197,10 @@ int Drive(const std::wstring& pictures, DWORD seconds, const std::wstring& progr
   int shown = 0;
   bool timedOut = false;
   for (;;) {
-    if (!interpreter) interpreter = InterpreterStartedBy(toolId);
+    if (!interpreter) {
+      std::vector<DWORD> started = ProcessesStartedBy(toolId, L"cmd.exe");
+      if (!started.empty()) interpreter = started[0];
+    }
     for (HWND w : TopLevelWindows()) {
       if (seen.count(w) || !IsAnswerable(w)) continue;
       seen.insert(w);
