@@ -16,6 +16,7 @@
 #include "app/dialog_frame.h"
 #include "app/process_resources.h"
 #include "app/system_libraries.h"
+#include "lang/dialog_localisation.h"
 #include "lang/language_file.h"
 #include "lang/string_ids.h"
 #include "lang/string_lookup.h"
@@ -70,10 +71,7 @@ bool ContextItemsPreview(platform::WindowHandle dialog, uint32_t message, uintpt
   }
   for (int id = IDC_CONTEXTNEWNVX; id <= IDC_CONTEXTSFXOTHER; ++id) Tick(dialog, id, true);
   platform::SetItemText(dialog, IDC_CONTEXTALWAYSARC, u"*.iso");
-  if (IsRightToLeft()) {
-    HWND masks = GetDlgItem(Window(dialog), IDC_CONTEXTALWAYSARC);
-    SetWindowLongW(masks, GWL_EXSTYLE, GetWindowLongW(masks, GWL_EXSTYLE) & ~WS_EX_RTLREADING);
-  }
+  KeepLeftToRight(platform::DialogItem(dialog, IDC_CONTEXTALWAYSARC));
   return true;
 }
 

@@ -53,6 +53,25 @@ TEST_F(CompletionDialog, ItShowsWhereTheArchiverWasInstalledAndThanksInBold) {
   EXPECT_TRUE(sim::HelpCalls().empty());
 }
 
+// Mirrored like the rest of the dialog, the path would read "Norvex\(x86) Program Files\C:".
+TEST_F(CompletionDialog, InARightToLeftLanguageTheFolderStillReadsLeftToRight) {
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    if (rtl) Language().SetRightToLeft();
+    ShowDone([rtl](sim::DialogUser& user) {
+      void* d = user.Dialog();
+      constexpr uint32_t kRightToLeft = win::kWsExLayoutRtl | win::kWsExRtlReading;
+      EXPECT_EQ(sim::FindWindow(d)->exStyle & win::kWsExLayoutRtl, rtl ? win::kWsExLayoutRtl : 0u);
+      EXPECT_EQ(sim::DialogControl(d, IDC_INSTINFOFOLDER)->exStyle & win::kWsExLayoutRtl,
+                rtl ? win::kWsExLayoutRtl : 0u);
+      const sim::Window* path = sim::DialogControl(d, IDC_INSTFOLDERPATH);
+      EXPECT_EQ(path->exStyle & kRightToLeft, 0u);
+      EXPECT_EQ(path->text, kInstallFolder) << "no direction marks in the text";
+      user.PressEnter();
+    });
+  }
+}
+
 TEST_F(CompletionDialog, InSilentModeItClosesItselfBeforeItIsSeen) {
   CurrentRun().SilentMode = true;
   EXPECT_EQ(ShowDone([](sim::DialogUser&) { ADD_FAILURE() << "the user saw the dialog"; }), 1);

@@ -202,6 +202,9 @@ TEST_F(ContextItemsDialog, InARightToLeftLanguageTheMasksStillReadLeftToRight) {
     Show(u"RTLITEMS", ContextItemsDialogProc, [rtl](sim::DialogUser& user) {
       uint32_t ex = sim::DialogControl(user.Dialog(), IDC_CONTEXTALWAYSARC)->exStyle;
       EXPECT_EQ(ex & win::kWsExRtlReading, rtl ? 0u : win::kWsExRtlReading);
+      // Nor is the field mirrored with its dialog, which would turn "*.iso" into "iso*.".
+      EXPECT_EQ(ex & win::kWsExLayoutRtl, 0u);
+      EXPECT_EQ(sim::FindWindow(user.Dialog())->exStyle & win::kWsExLayoutRtl, rtl ? win::kWsExLayoutRtl : 0u);
       EXPECT_EQ(ex & win::kWsExClientEdge, win::kWsExClientEdge);
       user.PressEscape();
     }, 1);

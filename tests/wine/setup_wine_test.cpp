@@ -1,18 +1,26 @@
-// The real uninstall.exe in setup mode: a silent setup that leaves its settings and entries in
-// the registry, and a cancelled one that leaves nothing and says so in its exit status.
+// The real uninstall.exe in setup mode: a user who changes the settings and confirms them, a
+// silent setup, a cancelled one, and one in the language of a language file.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "wine/process_driver.h"
+#include "wine/process_driver.h"  // windows.h first
+#include "wine/traces.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+
+#include "res/dialog_ids.h"
 
 namespace {
 struct Key {
   HKEY root;
   const wchar_t* path;
 };
-// Everything a setup with every option off writes, removed before and after each test.
-const Key kWritten[] = {
+// The keys that are the tool's alone, removed before each test in case an earlier one failed.
+const Key kOwnKeys[] = {
     {HKEY_CURRENT_USER, L"Software\\Norvex"},
     {HKEY_CLASSES_ROOT, L"Norvex"},
     {HKEY_CLASSES_ROOT, L"Norvex.ZIP"},
@@ -23,6 +31,35 @@ const Key kWritten[] = {
     {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe"},
 };
 const wchar_t* const kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvex archiver";
+constexpr wchar_t kCaption[] = L"Norvex setup";
+
+// Where a setup writes: each place down to the first level that a fresh prefix has, in both
+// registry views where the 32-bit tool's writes may be redirected.
+std::vector<WatchedKey> SetupKeys() {
+  std::vector<WatchedKey> keys;
+  for (REGSAM view : {REGSAM(KEY_WOW64_32KEY), REGSAM(KEY_WOW64_64KEY)}) {
+    for (const wchar_t* key : {L"", L"CLSID", L"*\\shellex\\ContextMenuHandlers", L"folder\\shellex",
+                               L"folder\\shellex\\ContextMenuHandlers", L"Directory\\shellex",
+                               L"lnkfile\\shellex\\ContextMenuHandlers", L"exefile", L"Drive"})
+      keys.push_back({HKEY_CLASSES_ROOT, key, view});
+    for (const wchar_t* key : {L"Software", L"Software\\RegisteredApplications",
+                               L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                               L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths",
+                               L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved"})
+      keys.push_back({HKEY_LOCAL_MACHINE, key, view});
+  }
+  keys.push_back({HKEY_CURRENT_USER, L"Software", 0});
+  return keys;
+}
+
+// The folders that get the shortcuts.
+std::vector<std::wstring> ShortcutFolders() {
+  std::vector<std::wstring> folders;
+  for (int csidl : {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU,
+                    CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS})
+    folders.push_back(ShellFolder(csidl));
+  return folders;
+}
 
 bool KeyExists(HKEY root, const wchar_t* key) {
   HKEY k = nullptr;
@@ -45,44 +82,219 @@ std::wstring Text(HKEY root, const wchar_t* key, const wchar_t* name) {
   return text;
 }
 
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool WriteBytes(const std::wstring& path, const void* bytes, DWORD size) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  BOOL ok = WriteFile(f, bytes, size, &written, nullptr);
+  CloseHandle(f);
+  return ok && written == size;
+}
+
+// The target of a shortcut file, "" when it cannot be loaded as one.
+std::wstring LinkTarget(const std::wstring& link) {
+  std::wstring target;
+  IShellLinkW* shellLink = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&shellLink))))
+    return target;
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    wchar_t path[MAX_PATH] = L"";
+    if (SUCCEEDED(file->Load(link.c_str(), STGM_READ)) &&
+        SUCCEEDED(shellLink->GetPath(path, MAX_PATH, nullptr, 0)))
+      target = path;
+    file->Release();
+  }
+  shellLink->Release();
+  return target;
+}
+
+BOOL CALLBACK CloseWindowOf(HWND window, LPARAM processId) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == DWORD(processId)) PostMessageW(window, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+// Closes the windows of a process as a user would, and ends it if it does not go.
+void CloseProcess(DWORD id) {
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+  if (!process) return;
+  EnumWindows(CloseWindowOf, LPARAM(id));
+  if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "process " << id << " did not end when its windows were closed";
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, 5000);
+  }
+  CloseHandle(process);
+}
+
 class SetupRun : public ::testing::Test {
  protected:
   void SetUp() override {
     Clean();
+    CoInitialize(nullptr);
+    registry.emplace(SetupKeys());
+    files.emplace(ShortcutFolders());
     folder = MakeInstallFolder(L"NvxSetupTest");
+    // The files the shortcuts and the shell extension point to: only those that exist are used.
+    for (const wchar_t* name : {L"\\Norvex.exe", L"\\nvxext.dll", L"\\nvxext64.dll"})
+      ASSERT_TRUE(WriteBytes(folder + name, "MZ", 2));
   }
   void TearDown() override {
+    if (tool.process) Finish(0);  // a test that stopped half-way leaves its run waiting
+    for (DWORD child : started) CloseProcess(child);
     RemoveTree(folder);
+    files->RemoveAdded();
+    registry->RemoveAdded();
     Clean();
+    CoUninitialize();
   }
   static void Clean() {
-    for (const Key& k : kWritten) RegDeleteTreeW(k.root, k.path);
+    for (const Key& k : kOwnKeys) RegDeleteTreeW(k.root, k.path);
   }
   std::wstring Exe() const { return folder + L"\\uninstall.exe"; }
+
+  // Starts the tool in its folder, as the installer does.
+  DWORD Run(const wchar_t* arguments) {
+    tool = Start(Exe(), arguments, folder.c_str());
+    return tool.id;
+  }
+  // Waits for the end of the run (ends it after the time-out); what it started and left running
+  // is closed at tear-down.
+  int Finish(DWORD milliseconds = 30000) {
+    DWORD id = tool.id;
+    int status = WaitForExit(tool, milliseconds);
+    started = ProcessesStartedBy(id);
+    return status;
+  }
+
   std::wstring folder;
+  std::optional<RegistryTraces> registry;
+  std::optional<FolderTraces> files;
+  StartedProcess tool;
+  std::vector<DWORD> started;
 };
+
+bool IsOurs(const wchar_t* extension) {
+  std::wstring owner = Text(HKEY_CLASSES_ROOT, extension, nullptr);
+  return owner == L"Norvex" || owner == L"Norvex.ZIP";
+}
 }  // namespace
 
+TEST_F(SetupRun, AUserChangesTheSettingsAndTheContextItemsAndConfirms) {
+  DWORD id = Run(L"/setup");
+  HWND settings = WaitForDialog(id, IDC_SETUPHELPTEXT);
+  ASSERT_NE(settings, nullptr) << "no settings dialog";
+  EXPECT_EQ(WindowText(settings), kCaption);
+  ASSERT_TRUE(IsTicked(settings, IDC_ASSOCZIP)) << "offered ticked";
+  ASSERT_FALSE(IsTicked(settings, IDC_LINKDESKTOP));
+  ClickCheckBox(settings, IDC_ASSOCZIP);
+  ClickCheckBox(settings, IDC_LINKDESKTOP);
+  EXPECT_FALSE(IsTicked(settings, IDC_ASSOCZIP));
+  EXPECT_TRUE(IsTicked(settings, IDC_LINKDESKTOP));
+
+  ClickPushButton(settings, IDC_SETCONTEXTMENU);
+  HWND items = WaitForDialog(id, IDC_CONTEXTNEWZIP);
+  ASSERT_NE(items, nullptr) << "no context items dialog";
+  EXPECT_EQ(WindowText(items), L"Context menu items");
+  EXPECT_EQ(GetWindow(items, GW_OWNER), settings) << "modal to the settings dialog";
+  EXPECT_FALSE(IsWindowEnabled(settings));
+  ASSERT_TRUE(IsTicked(items, IDC_CONTEXTNEWZIP));
+  ClickCheckBox(items, IDC_CONTEXTNEWZIP);
+  EXPECT_FALSE(IsTicked(items, IDC_CONTEXTNEWZIP));
+  ClickPushButton(items, IDOK);
+  ASSERT_TRUE(WaitUntilClosed(items));
+
+  ClickPushButton(settings, IDOK);
+  ASSERT_TRUE(WaitUntilClosed(settings));
+  HWND done = WaitForDialog(id, IDC_THANKS);
+  ASSERT_NE(done, nullptr) << "no completion dialog";
+  EXPECT_EQ(WindowText(done), kCaption);
+  EXPECT_EQ(ControlText(GetDlgItem(done, IDC_INSTFOLDERPATH)), folder);
+  ClickPushButton(done, IDOK);
+  ASSERT_TRUE(WaitUntilClosed(done));
+  // The 32-bit tool on a 64-bit system says so once the completion dialog is closed.
+  HWND notice = WaitForDialog(id, 0xFFFF);
+  ASSERT_NE(notice, nullptr) << "no notice about the 32-bit version";
+  EXPECT_NE(MessageBoxText(notice).find(L"64-bit"), std::wstring::npos);
+  PressButton(notice, IDOK);
+  ASSERT_EQ(Finish(), 0);
+
+  // ".zip" is left alone, the other types offered ticked are the archiver's.
+  EXPECT_FALSE(IsOurs(L".zip"));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L".zip\\ShellNew")) << "no New menu entry for ZIP";
+  for (const wchar_t* extension : {L".nvx", L".cab", L".7z", L".tgz", L".tbz2", L".iso", L".zipx", L".001"})
+    EXPECT_TRUE(IsOurs(extension)) << std::string(extension, extension + wcslen(extension));
+  EXPECT_FALSE(IsOurs(L".jar")) << "offered unticked";
+  EXPECT_EQ(Text(HKEY_CLASSES_ROOT, L".nvx\\ShellNew", L"FileName"), folder + L"\\nvxnew.dat");
+  const wchar_t* const setup = L"Software\\Norvex\\Setup";
+  EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\.zip", L"Set"), 0);
+  EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\.nvx", L"Set"), 1);
+  EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\Links", L"Desktop"), 1);
+  EXPECT_EQ(Dword(HKEY_CURRENT_USER, setup, L"ShellExt"), 1);
+  EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\MenuItems", L"NewZIP"), 0);
+  EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\MenuItems", L"NewNVX"), 1);
+  EXPECT_EQ(Text(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\MenuItems", L"AlwaysArc"), L"*.iso");
+  EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"), Exe());
+
+  // A fresh user has no desktop link of his own: the all users' desktop gets it.
+  std::wstring desktopLink = ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Norvex.lnk";
+  EXPECT_EQ(LinkTarget(desktopLink), folder + L"\\Norvex.exe");
+  EXPECT_FALSE(Exists(ShellFolder(CSIDL_COMMON_STARTMENU) + L"\\Norvex.lnk")) << "not asked for";
+  EXPECT_EQ(LinkTarget(ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Norvex\\Norvex.lnk"), folder + L"\\Norvex.exe");
+  // Explorer shows the program group; the window is closed at tear-down.
+  HWND group = nullptr;
+  for (DWORD child : started)
+    if (!group) group = WaitForWindow(child, L"Norvex");
+  EXPECT_NE(group, nullptr) << "the program group is not shown";
+}
+
 TEST_F(SetupRun, SilentSetupSavesTheChoicesAndEndsWithoutAWindow) {
-  // Every association, shortcut and the shell extension off: the run touches little of the prefix.
-  StartedProcess p = Start(Exe(), L"/setup /S /initA000000000000000000D0M0P0S0");
-  EXPECT_EQ(WaitForExit(p), 0);
+  // Every association and the shell extension off, the program group on: silent mode must not
+  // open it.
+  Run(L"/setup /S /initA000000000000000000D0M0P1S0");
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_TRUE(started.empty()) << "a silent setup opens no window";
   EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\.nvx", L"Set"), 0);
   EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\.001", L"Set"), 0);
   EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup", L"ShellExt"), 0);
-  EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\Links", L"Programs"), 0);
+  EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\Links", L"Programs"), 1);
   EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup", L"MenuIcons"), 1);  // as loaded
   EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"), Exe());
+  EXPECT_TRUE(Exists(ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Norvex\\Norvex.lnk"));
 }
 
 TEST_F(SetupRun, ACancelledSetupWritesNothingAndEndsWithStatus1) {
-  StartedProcess p = Start(Exe(), L"/setup");
-  HWND dialog = WaitForWindow(p.id, L"Norvex setup");
+  HWND dialog = WaitForDialog(Run(L"/setup"), IDC_SETUPHELPTEXT);
   ASSERT_NE(dialog, nullptr) << "no settings dialog";
-  EXPECT_NE(GetDlgItem(dialog, 5127), nullptr);
   PressButton(dialog, IDCANCEL);
-  EXPECT_EQ(WaitForExit(p), 1);
+  EXPECT_EQ(Finish(), 1);
+  EXPECT_TRUE(started.empty());
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup"));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"Norvex"));
+}
+
+TEST_F(SetupRun, ALanguageFileChangesTheCaptionAndTheTextsOfTheDialog) {
+  // UTF-16LE with its mark: a DIALOG section for the settings dialog, and a key of another
+  // dialog that must not reach this one.
+  std::wstring text =
+      L"\xFEFF***messages***\r\n:DIALOG SETUPDLG\r\n"
+      L"CAPTION \"Norvex \x00FCber alles einrichten\"\r\n"
+      L"IDC_LINKDESKTOP, \"Auf den &Desktop\"\r\n"
+      L"IDC_ASSOCWITH \"Norvex verkn\x00FCpfen mit\"\r\n"
+      L":DIALOG DONEDLG\r\nIDC_THANKS \"Danke!\"\r\n";
+  ASSERT_TRUE(WriteBytes(folder + L"\\uninstall.lng", text.data(), DWORD(text.size() * sizeof(wchar_t))));
+  HWND dialog = WaitForDialog(Run(L"/setup"), IDC_SETUPHELPTEXT);
+  ASSERT_NE(dialog, nullptr) << "no settings dialog";
+  EXPECT_EQ(WindowText(dialog), L"Norvex \x00FCber alles einrichten");
+  EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_LINKDESKTOP)), L"Auf den &Desktop");
+  EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_ASSOCWITH)), L"Norvex verkn\x00FCpfen mit");
+  EXPECT_EQ(WindowText(GetDlgItem(dialog, IDC_LINKSTARTMENU)), L"Add to &Start menu") << "from the template";
+  PressButton(dialog, IDCANCEL);
+  EXPECT_EQ(Finish(), 1);
 }

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "wine/process_driver.h"  // windows.h first: tlhelp32.h needs its types
-
-#include <tlhelp32.h>
+#include "wine/process_driver.h"
 
 namespace {
 constexpr wchar_t kSessionManager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
@@ -23,28 +21,6 @@ std::wstring TempFolder() {
 std::wstring BatchFile() { return TempFolder() + L"Uninstall_Nvx.Bat"; }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool WriteBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  BOOL ok = WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-  CloseHandle(f);
-  return ok && written == bytes.size();
-}
-
-std::vector<std::wstring> Names(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW data;
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::wstring name = data.cFileName;
-    if (name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(search, &data));
-  FindClose(search);
-  return names;
-}
 
 // The archiver's files as the installer lays them out, and "Uninstall.lst" naming each of them,
 // folders before the files they hold.
@@ -179,16 +155,8 @@ StartedProcess StartUninstall(const std::wstring& exe, const std::wstring& argum
 
 // The command interpreter that the process started, or 0.
 DWORD InterpreterStartedBy(DWORD parent) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return 0;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  DWORD found = 0;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
-    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, L"cmd.exe") == 0)
-      found = entry.th32ProcessID;
-  CloseHandle(snapshot);
-  return found;
+  std::vector<DWORD> found = ProcessesStartedBy(parent, L"cmd.exe");
+  return found.empty() ? 0 : found.front();
 }
 
 // Waits for the batch file's interpreter to finish its work: the process ends, the batch file
@@ -240,6 +208,7 @@ class UninstallRun : public ::testing::Test {
     if (library) FreeLibrary(library);
     RemoveTree(root);
     for (const auto& k : kProductKeys) RegDeleteTreeW(k.root, k.key);
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\RegisteredApplications", L"Norvex");
   }
 
   void InstallAt(const wchar_t* name) {

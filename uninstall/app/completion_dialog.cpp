@@ -6,6 +6,7 @@
 #include "app/run_state.h"
 #include "common/paths.h"
 #include "common/strings.h"
+#include "lang/dialog_localisation.h"
 #include "lang/language_sources.h"
 #include "lang/string_ids.h"
 #include "lang/string_lookup.h"
@@ -44,6 +45,7 @@ bool CompletionDialogProc(platform::WindowHandle dialog, uint32_t message, uintp
     WChar folder[kPathCapacity];
     CurrentFolder(folder);
     platform::SetItemText(dialog, IDC_INSTFOLDERPATH, folder);
+    KeepLeftToRight(platform::DialogItem(dialog, IDC_INSTFOLDERPATH));
     if (CurrentRun().SilentMode) platform::SendWindowMessage(dialog, win::kWmCommand, win::kIdOk, 0);
     return true;
   }

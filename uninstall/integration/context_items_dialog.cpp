@@ -3,7 +3,7 @@
 #include "app/dialog_frame.h"
 #include "common/system_version.h"
 #include "integration/settings_dialog.h"
-#include "lang/string_lookup.h"
+#include "lang/dialog_localisation.h"
 #include "platform/dialogs.h"
 #include "platform/win_constants.h"
 #include "res/dialog_ids.h"
@@ -90,12 +90,7 @@ void InitDialog(platform::WindowHandle dialog, intptr_t cascaded) {
   WChar masks[kMasksCapacity];
   ReadStringHKCU(kMenuItemsKey, u"AlwaysArc", masks, u"*.iso", kMasksCapacity);
   platform::SetItemText(dialog, IDC_CONTEXTALWAYSARC, masks);
-  if (IsRightToLeft()) {
-    // File masks read left to right in every language.
-    platform::WindowHandle field = platform::DialogItem(dialog, IDC_CONTEXTALWAYSARC);
-    platform::ChangeWindowLong(field, win::kGwlExStyle,
-                               int32_t(uint32_t(platform::WindowLong(field, win::kGwlExStyle)) & ~win::kWsExRtlReading));
-  }
+  KeepLeftToRight(platform::DialogItem(dialog, IDC_CONTEXTALWAYSARC));
 }
 
 void Confirm(platform::WindowHandle dialog) {

@@ -151,3 +151,9 @@ void ApplyRtlStyle(platform::WindowHandle window) {
   uint32_t style = uint32_t(platform::WindowLong(window, win::kGwlExStyle));
   platform::ChangeWindowLong(window, win::kGwlExStyle, int32_t(style | win::kWsExLayoutRtl));
 }
+
+void KeepLeftToRight(platform::WindowHandle control) {
+  if (!IsRightToLeft()) return;
+  uint32_t style = uint32_t(platform::WindowLong(control, win::kGwlExStyle));
+  platform::ChangeWindowLong(control, win::kGwlExStyle, int32_t(style & ~(win::kWsExLayoutRtl | win::kWsExRtlReading)));
+}

@@ -17,3 +17,7 @@ bool ParseDialogScale(const WChar* value, int& sx, int& sy);
 void LocaliseDialog(platform::WindowHandle dialog, const WChar* dialogName, bool keepFrame);
 // Adds WS_EX_LAYOUTRTL when the language reads right to left.
 void ApplyRtlStyle(platform::WindowHandle window);
+// When the language reads right to left, takes a control that holds no language (a path, file
+// masks) out of the mirrored layout and the right-to-left reading order it inherits from its
+// dialog: laid out right to left, "C:\Program Files\Norvex" would show its parts reversed.
+void KeepLeftToRight(platform::WindowHandle control);
