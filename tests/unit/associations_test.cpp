@@ -126,6 +126,25 @@ TEST_F(Associations, TheArchiversVolumesAreAssociatedAndGivenBack) {
   }
 }
 
+// A volume another program claimed after the take-over is neither deleted nor given to the
+// former owner of ".nvx"; the others are, as ever.
+TEST_F(Associations, AVolumeClaimedByAnotherProgramIsLeftToIt) {
+  for (uint32_t exist : {1u, 0u}) {
+    Take(u".nvx");
+    sim::PutRegistryValue(Settings(u"Setup\\.nvx"), u"Exist", sim::DwordValue(exist));
+    sim::PutRegistryValue(Settings(u"Setup\\.nvx"), u"Type", sim::StringValue(u"Old.Nvx"));
+    sim::PutRegistryValue(Classes(Volume(3)), u"", sim::StringValue(u"Split.Volume"));
+    sim::PutRegistryValue(Classes(Volume(45)), u"", sim::StringValue(u"Split.Volume"));
+    sim::PutRegistryValue(Classes(Volume(44)), u"", sim::StringValue(u"Norvex"));  // from an older setup
+    GiveBack(u".nvx");
+    EXPECT_EQ(ClassDefault(Volume(3)), u"Split.Volume") << exist;
+    EXPECT_EQ(ClassDefault(Volume(45)), u"Split.Volume") << exist;
+    const std::optional<std::u16string> ours = exist ? std::optional<std::u16string>(u"Old.Nvx") : std::nullopt;
+    EXPECT_EQ(ClassDefault(Volume(2)), ours) << exist;
+    EXPECT_EQ(ClassDefault(Volume(44)), ours) << exist;
+  }
+}
+
 TEST_F(Associations, ReassociatingKeepsTheFirstSavedState) {
   PlantExtension(u".zip", u"OtherArchiver.zip", std::pair{u"FileName", u"C:\\Other\\new.zip"});
   Take(u".zip");

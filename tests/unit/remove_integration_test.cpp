@@ -83,6 +83,26 @@ TEST_F(RemoveIntegrationTest, ASecondRunFindsNothingAndChangesNothing) {
   EXPECT_TRUE(sim::machine().messageBoxes.empty());
 }
 
+// What another program claimed after setup is its own: ".rev", and a volume extension of the
+// archiver's format, stay whole; what is still ours goes.
+TEST_F(RemoveIntegrationTest, KeysAnotherProgramClaimedSinceSetupStayWhole) {
+  PlantExtension(u".rev", u"Recovery.Tool");
+  sim::AddRegistryKey(Classes(u".rev\\OpenWithProgids"));
+  PlantExtension(u".n07", u"Split.Volume");
+  RemoveIntegration();
+  EXPECT_EQ(ClassDefault(u".rev"), u"Recovery.Tool");
+  EXPECT_TRUE(sim::RegistryKeyExists(Classes(u".rev\\OpenWithProgids")));
+  EXPECT_EQ(ClassDefault(u".n07"), u"Split.Volume");
+  EXPECT_FALSE(sim::RegistryKeyExists(Classes(u".n06")));
+  EXPECT_FALSE(sim::RegistryKeyExists(Classes(u"Norvex.REV")));
+}
+
+TEST_F(RemoveIntegrationTest, AnOwnRecoveryExtensionGoesWhateverItsSpelling) {
+  sim::PutRegistryValue(Classes(u".rev"), u"", sim::StringValue(u"NORVEX.rev"));
+  RemoveIntegration();
+  EXPECT_FALSE(sim::RegistryKeyExists(Classes(u".rev")));
+}
+
 // The one trace the removal leaves: an extension that existed without a New-menu entry keeps the
 // empty ShellNew key the archiver's entry was in.
 using RemoveIntegrationLeftovers = IntegrationMachine;

@@ -24,6 +24,14 @@ bool IsArchiverProgId(const WChar* progId) {
 
 void VolumeExtension(unsigned n, WChar* out, size_t capacity) { FormatString(out, capacity, u".n%02u", n); }
 
+// A volume extension that another program has claimed since (its default names a ProgID not
+// ours) is that program's now: giving ours back must neither delete nor overwrite it.
+bool IsClaimedByAnother(const WChar* extension) {
+  WChar progId[kProgIdCapacity];
+  ReadString(kHkcr, extension, nullptr, progId, u"", kProgIdCapacity);
+  return progId[0] != 0 && !IsArchiverProgId(progId);
+}
+
 // The state before the first take-over; an extension the archiver already owns keeps the one
 // saved then.
 void SavePriorState(const WChar* extension, const WChar* setupKey) {
@@ -72,6 +80,7 @@ void GiveBack(const WChar* extension, const WChar* setupKey, bool exist, bool is
   for (unsigned n = 0; n < kVolumesGivenBack; ++n) {
     WChar volume[kExtensionCapacity];
     VolumeExtension(n, volume, kExtensionCapacity);
+    if (IsClaimedByAnother(volume)) continue;
     if (exist && former[0] != 0)
       WriteString(kHkcr, volume, nullptr, former);
     else
