@@ -50,7 +50,7 @@ std::vector<Extension> AllExtensions() {
     ForEachExtension(ExtensionGroups[row].Extensions,
                      [&](const WChar* e) { all.push_back({e, row <= 1}); });
   all.push_back({u".ace", false});  // given back by every setup
-  all.push_back({u".rar", false});  // not the archiver's at all
+  all.push_back({u".oth", false});  // not the archiver's at all
   return all;
 }
 

@@ -170,7 +170,7 @@ struct Pair {
 void PlantOtherPrograms() {
   PlantExtension(u".zip", u"OtherArchiver.zip", std::pair{u"NullFile", u""});
   PlantExtension(u".7z", u"OtherArchiver.7z", std::pair{u"FileName", u"C:\\Other\\empty.7z"});
-  PlantExtension(u".rar", u"OtherArchiver.rar");
+  PlantExtension(u".oth", u"OtherProgram.oth");
   sim::PutRegistryValue(Classes(u"OtherArchiver.zip\\DefaultIcon"), u"", sim::StringValue(u"C:\\Other\\zip.ico"));
   sim::MakeFile(u"C:\\Other\\empty.7z", "7z");
   sim::MakeFile(u"C:\\Program Files (x86)\\Other\\other.exe", "MZ");
