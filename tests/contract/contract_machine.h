@@ -4,6 +4,7 @@
 // (Windows 10 build 18362, 64-bit, ANSI code page 1252).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,3 +38,19 @@ class Contract : public ::testing::Test {
  protected:
   void SetUp() override;
 };
+
+// A contract test with a scratch folder of its own, made empty before the test and removed after.
+class ScratchContract : public Contract {
+ protected:
+  void SetUp() override;
+  void TearDown() override { scratch_.reset(); }
+  std::u16string In(std::u16string_view name) const { return *scratch_ / name; }
+  const std::u16string& Scratch() const { return scratch_->Path(); }
+
+ private:
+  std::optional<ScratchFolder> scratch_;
+};
+
+// A whole file written, or read back (nothing when it cannot be opened), through the tool's File.
+bool WriteWhole(const std::u16string& path, std::string_view content);
+std::optional<std::string> ReadWhole(const std::u16string& path);

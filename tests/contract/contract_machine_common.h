@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the contract machine that both backends share; included by each backend's file.
 #include "app/process_state.h"
+#include "common/file.h"
 #include "contract/contract_machine.h"
 #include "platform/files.h"
 #include "platform/win_constants.h"
@@ -52,4 +53,23 @@ ScratchFolder::~ScratchFolder() { contract_detail::RemoveTree(path_); }
 
 std::u16string ScratchFolder::operator/(std::u16string_view name) const {
   return path_ + u"\\" + std::u16string(name);
+}
+
+inline void ScratchContract::SetUp() {
+  Contract::SetUp();
+  scratch_.emplace();
+}
+
+bool WriteWhole(const std::u16string& path, std::string_view content) {
+  File f;
+  return f.Create(path.c_str(), 0) && f.Write(content.data(), uint32_t(content.size())) && f.Close();
+}
+
+std::optional<std::string> ReadWhole(const std::u16string& path) {
+  File f;
+  if (!f.Open(path.c_str(), 0)) return std::nullopt;
+  std::string all;
+  char piece[4096];
+  while (uint32_t n = f.Read(piece, sizeof(piece))) all.append(piece, n);
+  return all;
 }

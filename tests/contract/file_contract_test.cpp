@@ -18,35 +18,7 @@
 #include "support/text.h"
 
 namespace {
-class FileContract : public Contract {
- protected:
-  void SetUp() override {
-    Contract::SetUp();
-    scratch_.emplace();
-  }
-  void TearDown() override { scratch_.reset(); }
-
-  std::u16string In(std::u16string_view name) const { return *scratch_ / name; }
-  const std::u16string& Scratch() const { return scratch_->Path(); }
-
- private:
-  std::optional<ScratchFolder> scratch_;
-};
-
-bool WriteWhole(const std::u16string& path, std::string_view content) {
-  File f;
-  return f.Create(path.c_str(), 0) && f.Write(content.data(), uint32_t(content.size())) &&
-         f.Close();
-}
-
-std::optional<std::string> ReadWhole(const std::u16string& path) {
-  File f;
-  if (!f.Open(path.c_str(), 0)) return std::nullopt;
-  std::string all;
-  char piece[4096];
-  while (uint32_t n = f.Read(piece, sizeof(piece))) all.append(piece, n);
-  return all;
-}
+using FileContract = ScratchContract;
 
 std::vector<std::u16string> List(const std::u16string& mask) {
   std::vector<std::u16string> names;

@@ -87,31 +87,9 @@ class PendingMovesKept {
   std::optional<RawValue> saved_;
 };
 
-class FileMovesContract : public Contract {
- protected:
-  void SetUp() override {
-    Contract::SetUp();
-    scratch_.emplace();
-  }
-  void TearDown() override { scratch_.reset(); }
-  std::u16string In(std::u16string_view name) const { return *scratch_ / name; }
+using FileMovesContract = ScratchContract;
 
- private:
-  std::optional<ScratchFolder> scratch_;
-};
-
-bool MakeFile(const std::u16string& path, std::string_view content = "x") {
-  File f;
-  return f.Create(path.c_str(), 0) && f.Write(content.data(), uint32_t(content.size())) && f.Close();
-}
-
-std::optional<std::string> Content(const std::u16string& path) {
-  File f;
-  if (!f.Open(path.c_str(), 0)) return std::nullopt;
-  char buffer[64];
-  uint32_t n = f.Read(buffer, sizeof buffer);
-  return std::string(buffer, n);
-}
+bool MakeFile(const std::u16string& path, std::string_view content = "x") { return WriteWhole(path, content); }
 
 bool Exists(const std::u16string& path) {
   return platform::AttributesOf(path.c_str()) != win::kInvalidFileAttributes;
@@ -133,7 +111,7 @@ TEST_F(FileMovesContract, ARenamedFileKeepsItsContentUnderTheNewName) {
   ASSERT_TRUE(MakeFile(In(u"a.txt"), "content"));
   EXPECT_EQ(ErrorOfMove(In(u"a.txt"), In(u"b.txt")), 0u);
   EXPECT_FALSE(Exists(In(u"a.txt")));
-  EXPECT_EQ(Content(In(u"b.txt")), "content");
+  EXPECT_EQ(ReadWhole(In(u"b.txt")), "content");
 }
 
 TEST_F(FileMovesContract, AFolderIsRenamedWithWhatItHolds) {
@@ -157,7 +135,7 @@ TEST_F(FileMovesContract, RenameErrors) {
 TEST_F(FileMovesContract, ARenameToOtherCaseSucceeds) {
   ASSERT_TRUE(MakeFile(In(u"a.txt"), "same"));
   EXPECT_EQ(ErrorOfMove(In(u"a.txt"), In(u"A.TXT")), 0u);
-  EXPECT_EQ(Content(In(u"a.txt")), "same");
+  EXPECT_EQ(ReadWhole(In(u"a.txt")), "same");
   platform::FoundFile found;
   void* search = platform::FindFirst(In(u"*.txt").c_str(), found);
   ASSERT_NE(search, platform::kInvalidHandle);

@@ -18,25 +18,16 @@
 #include "support/text.h"
 
 namespace {
-class ShellContract : public Contract {
+class ShellContract : public ScratchContract {
  protected:
   void SetUp() override {
-    Contract::SetUp();
+    ScratchContract::SetUp();
     ASSERT_TRUE(platform::OleStart());
-    scratch_.emplace();
   }
-  void TearDown() override { scratch_.reset(); }
-
-  std::u16string In(std::u16string_view name) const { return *scratch_ / name; }
-
- private:
-  std::optional<ScratchFolder> scratch_;
 };
 
 void MakeFileAt(const std::u16string& path, std::string_view content = "x") {
-  File f;
-  ASSERT_TRUE(f.Create(path.c_str(), 0) && f.Write(content.data(), uint32_t(content.size())) && f.Close())
-      << Utf8(path);
+  ASSERT_TRUE(WriteWhole(path, content)) << Utf8(path);
 }
 
 bool Exists(const std::u16string& path) { return platform::AttributesOf(path.c_str()) != win::kInvalidFileAttributes; }

@@ -21,27 +21,15 @@
 #include "settings/settings_format.h"
 #include "settings/settings_store.h"
 #include "support/settings_file_bytes.h"
+#include "support/stored_settings.h"
 
 namespace {
 constexpr size_t kOperationBytes = 3;
-
-struct Entry {
-  std::u16string name, text;
-  SettingsKind kind;
-  bool operator==(const Entry&) const = default;
-};
 
 void Print(const char* title, const std::vector<Entry>& entries) {
   std::fprintf(stderr, "%s:\n", title);
   for (const Entry& e : entries)
     std::fprintf(stderr, "  [%s] = [%s] (%d)\n", sim::Utf8(e.name).c_str(), sim::Utf8(e.text).c_str(), int(e.kind));
-}
-
-std::vector<Entry> Entries() {
-  std::vector<Entry> all;
-  for (const SettingsEntry* e : SettingsInNameOrder())
-    all.push_back({std::u16string(e->Name()), std::u16string(e->Text()), e->kind});
-  return all;
 }
 
 // Keys and names of the product's settings, and texts that the file format must carry whole.
@@ -119,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The flag as loaded decides, whatever the operations do to its entry.
     const bool mayWrite = ReadDword(kSettingsRoot, u"Global", u"SaveSettings", 1) != 0;
     for (size_t i = 0; i < operations; ++i) RunOperation(ops + i * kOperationBytes);
-    const std::vector<Entry> saved = Entries();
+    const std::vector<Entry> saved = StoredEntries();
     const std::vector<Entry> expected = ReadBack(saved);
 
     FUZZ_CHECK(SaveSettingsFile() == mayWrite);
@@ -142,10 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ResetProcessState();
       EnsureSettingsLoaded();
       FUZZ_CHECK(IsSettingsFileLoaded());
-      if (Entries() != expected) {
+      if (StoredEntries() != expected) {
         Print("saved", saved);
         Print("expected", expected);
-        Print("read back", Entries());
+        Print("read back", StoredEntries());
         FuzzFailure(__FILE__, __LINE__, "the file does not read back as it was saved");
       }
       FUZZ_CHECK(SaveSettingsFile() == writesAgain);

@@ -14,21 +14,10 @@
 #include "settings/settings_store.h"
 #include "support/fresh_process.h"
 #include "support/settings_file_bytes.h"
+#include "support/stored_settings.h"
 #include "support/text.h"
 
 namespace {
-struct Entry {
-  std::u16string name, text;
-  SettingsKind kind;
-  friend bool operator==(const Entry&, const Entry&) = default;
-};
-
-std::vector<Entry> Stored() {
-  std::vector<Entry> all;
-  for (const SettingsEntry* e : SettingsInNameOrder()) all.push_back({std::u16string(e->Name()), std::u16string(e->Text()), e->kind});
-  return all;
-}
-
 // Text of random characters, now and then in the shape of entries: a letter, a name, '=', a
 // value in quotes or after "bin:"; blanks, brackets, control characters, NULs and characters of
 // any code point in between.
@@ -82,15 +71,6 @@ std::string RandomFileBytes(std::mt19937& random) {
 }
 
 using SettingsFileBytes = FreshProcess;
-// The bytes the entries are written as.
-std::string Formatted() {
-  std::string all;
-  FormatSettingsFile(SettingsInNameOrder(), 64 * 1024, [&](std::string_view bytes) {
-    all += bytes;
-    return true;
-  });
-  return all;
-}
 }  // namespace
 
 TEST_F(SettingsFileBytes, AnyBytesLoadAndWhatIsSavedReadsBackTheSame) {
@@ -102,7 +82,7 @@ TEST_F(SettingsFileBytes, AnyBytesLoadAndWhatIsSavedReadsBackTheSame) {
     ASSERT_TRUE(sim::MakeFile(kProgramSettingsFile, bytes));
     EnsureSettingsLoaded();
     ASSERT_TRUE(IsSettingsFileLoaded());
-    std::vector<Entry> loaded = Stored();
+    std::vector<Entry> loaded = StoredEntries();
     for (const SettingsEntry* e : SettingsInNameOrder()) EXPECT_EQ(e->text[e->textLength], 0) << "terminated";
     for (const auto& e : loaded) {
       ASSERT_FALSE(e.name.empty());
@@ -122,11 +102,11 @@ TEST_F(SettingsFileBytes, AnyBytesLoadAndWhatIsSavedReadsBackTheSame) {
       EXPECT_TRUE(saved == bytes);
       continue;
     }
-    EXPECT_TRUE(saved == Formatted());
+    EXPECT_TRUE(saved == FormattedSettings());
 
     ResetProcessState();
     EnsureSettingsLoaded();
-    EXPECT_TRUE(Stored() == loaded) << "the saved file reads back as the same entries";
+    EXPECT_TRUE(StoredEntries() == loaded) << "the saved file reads back as the same entries";
   }
 }
 

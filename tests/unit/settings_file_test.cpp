@@ -19,6 +19,7 @@
 #include "settings/settings_store.h"
 #include "support/fresh_process.h"
 #include "support/settings_file_bytes.h"
+#include "support/stored_settings.h"
 #include "support/text.h"
 
 namespace {
@@ -29,21 +30,6 @@ constexpr SettingsKind kPlain = SettingsKind::Plain;
 constexpr SettingsKind kString = SettingsKind::String;
 constexpr SettingsKind kBinary = SettingsKind::Binary;
 
-struct Entry {
-  std::u16string name, text;
-  SettingsKind kind;
-  friend bool operator==(const Entry&, const Entry&) = default;
-  friend void PrintTo(const Entry& e, std::ostream* os) {
-    *os << Utf8(e.name) << " = " << Utf8(e.text) << " (" << int(e.kind) << ")";
-  }
-};
-using Entries = std::vector<Entry>;
-
-Entries StoredEntries() {
-  Entries all;
-  for (const SettingsEntry* e : SettingsInNameOrder()) all.push_back({std::u16string(e->Name()), std::u16string(e->Text()), e->kind});
-  return all;
-}
 
 const Entries kDefaultFlags = {{u"Global\\AppData", u"1", kPlain},
                                {u"Global\\Integration", u"1", kPlain},
@@ -80,15 +66,6 @@ class SettingsFile : public FreshProcess {
     return sim::FileContent(path).value_or("(missing)");
   }
 };
-// The bytes the entries are written as.
-std::string Formatted() {
-  std::string all;
-  FormatSettingsFile(SettingsInNameOrder(), 64 * 1024, [&](std::string_view bytes) {
-    all += bytes;
-    return true;
-  });
-  return all;
-}
 }  // namespace
 
 TEST_F(SettingsFile, EntriesAreReadOnTheFirstRegistryOperationAndServeTheProductsKeys) {
@@ -432,7 +409,7 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileAsItWas) {
     EXPECT_FALSE(sim::PathExists(kProgramTempFile));
     if (c.skip > 0) EXPECT_EQ(sim::CountCalls("WriteFile") - writes, size_t(c.skip + 1));
     EXPECT_TRUE(SaveSettingsFile()) << "the entries are still there for the next try";
-    EXPECT_TRUE(SettingsBytes() == Formatted());
+    EXPECT_TRUE(SettingsBytes() == FormattedSettings());
     EXPECT_FALSE(sim::PathExists(kProgramTempFile));
   }
 }

@@ -12,24 +12,10 @@
 
 #include "common/error_handler.h"
 #include "support/fresh_process.h"
+#include "support/stored_settings.h"
 #include "support/text.h"
 
 namespace {
-struct Entry {
-  std::u16string name, text;
-  SettingsKind kind;
-  friend bool operator==(const Entry&, const Entry&) = default;
-  friend void PrintTo(const Entry& e, std::ostream* os) {
-    *os << Utf8(e.name) << "=" << Utf8(e.text) << "(" << int(e.kind) << ")";
-  }
-};
-using Entries = std::vector<Entry>;
-
-Entries Stored() {
-  Entries all;
-  for (const SettingsEntry* e : SettingsInNameOrder()) all.push_back({std::u16string(e->Name()), std::u16string(e->Text()), e->kind});
-  return all;
-}
 
 // The entries as a list in the order they came, searched from the front each time: the plain
 // model the store must answer like.
@@ -74,11 +60,11 @@ TEST_F(SettingsStore, TheFirstEntryOfANameIsTheOneReadAndChanged) {
   AddSettingsEntry(u"HKCU\\A", u"2", SettingsKind::String);
   EXPECT_EQ(SettingsGet(u"HKCU\\A"), Text(u"1"));
   SettingsSet(u"HKCU\\A", u"3", SettingsKind::Binary);
-  EXPECT_EQ(Stored(), (Entries{{u"HKCU\\A", u"3", SettingsKind::Binary}, {u"HKCU\\A", u"2", SettingsKind::String}}));
+  EXPECT_EQ(StoredEntries(), (Entries{{u"HKCU\\A", u"3", SettingsKind::Binary}, {u"HKCU\\A", u"2", SettingsKind::String}}));
   EXPECT_EQ(SettingsGet(u"HKCU\\a"), nullptr);
   EXPECT_EQ(SettingsGet(u"HKCU\\"), nullptr);
   SettingsDelete(u"HKCU\\A", true);
-  EXPECT_TRUE(Stored().empty());
+  EXPECT_TRUE(StoredEntries().empty());
 }
 
 TEST_F(SettingsStore, KeysAreFoundAndDeletedByTheirNamePrefix) {
@@ -91,18 +77,18 @@ TEST_F(SettingsStore, KeysAreFoundAndDeletedByTheirNamePrefix) {
   EXPECT_FALSE(SettingsAny(u"HKCU\\Setup\\.zip\\", true));
   SettingsDelete(u"HKCU\\Setup\\", false);
   std::vector<std::u16string> names;
-  for (const auto& e : Stored()) names.push_back(e.name);
+  for (const auto& e : StoredEntries()) names.push_back(e.name);
   EXPECT_EQ(names, (std::vector<std::u16string>{u"HKCU\\Setup", u"HKCU\\SetupOld\\x", u"HKCU\\Setup[\\x",
                                                 u"HKCU\\Setuq", u"HKLM\\Setup\\x"}));
   SettingsDelete(u"", false);
-  EXPECT_TRUE(Stored().empty()) << "the empty prefix takes every entry";
+  EXPECT_TRUE(StoredEntries().empty()) << "the empty prefix takes every entry";
 }
 
 TEST_F(SettingsStore, EntriesComeOutInCodeUnitOrder) {
   for (const WChar* name : {u"b", u"\u00E4", u"B", u"a", u"\uFFFF", u"A\\", u"A", u"\U0001F600", u"\uE000"})
     SettingsSet(name, u"", SettingsKind::Plain);
   std::vector<std::u16string> names;
-  for (const auto& e : Stored()) names.push_back(e.name);
+  for (const auto& e : StoredEntries()) names.push_back(e.name);
   EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"A\\", u"B", u"a", u"b", u"\u00E4", u"\U0001F600",
                                                 u"\uE000", u"\uFFFF"}));
 }
@@ -150,7 +136,7 @@ TEST_F(SettingsStore, AnswersAsTheListItStandsForWouldOverRandomOperations) {
           EXPECT_EQ(SettingsAny(n.c_str(), exact), model.Any(n, exact)) << Utf8(n) << " " << exact;
       }
     }
-    ASSERT_EQ(Stored(), model.Sorted()) << "round " << round;
+    ASSERT_EQ(StoredEntries(), model.Sorted()) << "round " << round;
   }
 }
 
@@ -163,7 +149,7 @@ TEST_F(SettingsStore, ALimitOnTheEntriesRunsOutOfMemoryLikeAnArray) {
   EXPECT_THROW(AddSettingsEntry(u"a", u"4", SettingsKind::Plain), NVX_EXIT);
   ASSERT_FALSE(SentMessages().empty());
   EXPECT_EQ(SentMessages().back().code, kMessageOutOfMemory);
-  EXPECT_EQ(Stored().size(), 2u);
+  EXPECT_EQ(StoredEntries().size(), 2u);
   ClearSettingsEntries();
   SettingsSet(u"b", u"1", SettingsKind::Plain);
   SettingsSet(u"c", u"1", SettingsKind::Plain);

@@ -6,6 +6,22 @@
 #include <string>
 #include <vector>
 
+// The keys that are the tool's alone: every run removes them, every test may.
+struct ProductKey {
+  HKEY root;
+  const wchar_t* key;
+};
+inline const ProductKey kProductKeys[] = {
+    {HKEY_CURRENT_USER, L"Software\\Norvex"},
+    {HKEY_CLASSES_ROOT, L"Norvex"},
+    {HKEY_CLASSES_ROOT, L"Norvex.ZIP"},
+    {HKEY_CLASSES_ROOT, L"Norvex.REV"},
+    {HKEY_CLASSES_ROOT, L".rev"},
+    {HKEY_LOCAL_MACHINE, L"Software\\Norvex"},
+    {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvex archiver"},
+    {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe"},
+};
+
 struct StartedProcess {
   HANDLE process = nullptr;
   DWORD id = 0;

@@ -15,21 +15,6 @@
 #include "res/dialog_ids.h"
 
 namespace {
-struct Key {
-  HKEY root;
-  const wchar_t* path;
-};
-// The keys that are the tool's alone, removed before each test in case an earlier one failed.
-const Key kOwnKeys[] = {
-    {HKEY_CURRENT_USER, L"Software\\Norvex"},
-    {HKEY_CLASSES_ROOT, L"Norvex"},
-    {HKEY_CLASSES_ROOT, L"Norvex.ZIP"},
-    {HKEY_CLASSES_ROOT, L"Norvex.REV"},
-    {HKEY_CLASSES_ROOT, L".rev"},
-    {HKEY_LOCAL_MACHINE, L"Software\\Norvex"},
-    {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvex archiver"},
-    {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe"},
-};
 const wchar_t* const kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvex archiver";
 constexpr wchar_t kCaption[] = L"Norvex setup";
 
@@ -154,7 +139,7 @@ class SetupRun : public ::testing::Test {
     CoUninitialize();
   }
   static void Clean() {
-    for (const Key& k : kOwnKeys) RegDeleteTreeW(k.root, k.path);
+    for (const ProductKey& k : kProductKeys) RegDeleteTreeW(k.root, k.key);
   }
   std::wstring Exe() const { return folder + L"\\uninstall.exe"; }
 

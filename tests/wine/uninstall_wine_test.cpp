@@ -65,21 +65,6 @@ bool ValueExists(HKEY root, const wchar_t* key, const wchar_t* name) {
   return RegGetValueW(root, key, name, RRF_RT_ANY, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
-struct ProductKey {
-  HKEY root;
-  const wchar_t* key;
-};
-const ProductKey kProductKeys[] = {
-    {HKEY_CURRENT_USER, L"Software\\Norvex"},
-    {HKEY_CLASSES_ROOT, L"Norvex"},
-    {HKEY_CLASSES_ROOT, L"Norvex.ZIP"},
-    {HKEY_CLASSES_ROOT, L"Norvex.REV"},
-    {HKEY_CLASSES_ROOT, L".rev"},
-    {HKEY_LOCAL_MACHINE, L"Software\\Norvex"},
-    {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvex archiver"},
-    {HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Norvex.exe"},
-};
-
 // What a setup leaves, written by hand in the program's own registry view.
 void PlantIntegration(const std::wstring& folder) {
   std::wstring archiver = folder + L"\\Norvex.exe";
@@ -137,20 +122,7 @@ std::vector<std::wstring> ScheduledFrom(const std::wstring& path) {
 // The tool as Windows' list of programs starts it: with no console of its own to pass on, so the
 // command interpreter it starts gets a new, hidden one.
 StartedProcess StartUninstall(const std::wstring& exe, const std::wstring& arguments) {
-  std::wstring command = L"\"" + exe + L"\" " + arguments;
-  std::vector<wchar_t> buffer(command.begin(), command.end());
-  buffer.push_back(0);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  StartedProcess p;
-  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si,
-                     &pi)) {
-    CloseHandle(pi.hThread);
-    p.process = pi.hProcess;
-    p.id = pi.dwProcessId;
-  }
-  return p;
+  return Start(exe, arguments, nullptr, DETACHED_PROCESS);
 }
 
 // The command interpreter that the process started, or 0.
