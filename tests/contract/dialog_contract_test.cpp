@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/system_libraries.h"
 #include "contract/contract_machine.h"
 #include "contract/contract_templates.h"
 #include "platform/dialogs.h"
 #include "platform/last_error.h"
 #include "platform/modules.h"
 #include "platform/win_constants.h"
+#include "runtime/system_libraries.h"
 #include "support/text.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/run_state.h"
 #include "common/strings.h"
 #include "fuzz_support.h"
 #include "platform/sim/sim.h"
+#include "runtime/run_state.h"
 
 namespace {
 constexpr size_t kTokenChars = 1023;     // what the parser's token buffer keeps

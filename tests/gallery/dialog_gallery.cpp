@@ -13,9 +13,6 @@
 #include <string>
 
 #include "app/completion_dialog.h"
-#include "app/dialog_frame.h"
-#include "app/process_resources.h"
-#include "app/system_libraries.h"
 #include "lang/dialog_localisation.h"
 #include "lang/language_file.h"
 #include "lang/string_ids.h"
@@ -25,6 +22,9 @@
 #include "platform/process.h"
 #include "platform/win_constants.h"
 #include "res/dialog_ids.h"
+#include "runtime/dialog_frame.h"
+#include "runtime/process_resources.h"
+#include "runtime/system_libraries.h"
 
 namespace {
 std::wstring outputFolder;

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/system_libraries.h"
 #include "lang/language_file.h"
 #include "lang/string_lookup.h"
 #include "platform/dialogs.h"
 #include "platform/sim/sim_desktop.h"
+#include "runtime/system_libraries.h"
 #include "support/fresh_process.h"
 
 class DialogProcess : public FreshProcess {

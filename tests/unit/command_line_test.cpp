@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_state.h"
 #include "platform/sim/sim.h"
+#include "runtime/run_state.h"
 #include "support/fresh_process.h"
 #include "support/text.h"
 

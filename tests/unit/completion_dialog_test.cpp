@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/process_resources.h"
-#include "app/run_state.h"
 #include "platform/registry.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_files.h"
 #include "platform/win_constants.h"
 #include "res/dialog_ids.h"
+#include "runtime/process_resources.h"
+#include "runtime/run_state.h"
 #include "support/dialog_process.h"
 #include "support/text.h"
 

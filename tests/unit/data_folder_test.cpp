@@ -1,4 +1,4 @@
-#include "common/data_folder.h"
+#include "settings/data_folder.h"
 
 #include <gtest/gtest.h>
 

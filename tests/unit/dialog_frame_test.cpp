@@ -1,5 +1,5 @@
 // What every dialog does alike: localisation when it opens, the reading direction, and help.
-#include "app/dialog_frame.h"
+#include "runtime/dialog_frame.h"
 
 #include <gtest/gtest.h>
 

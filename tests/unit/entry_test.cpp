@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/process_resources.h"
-#include "app/run_state.h"
-#include "app/system_libraries.h"
 #include "app/uninstall_warning.h"
 #include "common/error_handler.h"
 #include "lang/string_lookup.h"
 #include "platform/win_constants.h"
+#include "runtime/process_resources.h"
+#include "runtime/run_state.h"
+#include "runtime/system_libraries.h"
 #include "support/call_order.h"
 #include "support/fresh_process.h"
 #include "support/text.h"

@@ -1,5 +1,5 @@
 // The help viewer: topic pages and the table of contents of "norvex.chm", through hhctrl.ocx.
-#include "app/help_viewer.h"
+#include "runtime/help_viewer.h"
 
 #include <gtest/gtest.h>
 

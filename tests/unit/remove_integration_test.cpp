@@ -2,7 +2,6 @@
 // programs had before comes back.
 #include <gtest/gtest.h>
 
-#include "app/run_state.h"
 #include "common/strings.h"
 #include "integration/associations.h"
 #include "integration/integration_options.h"
@@ -10,6 +9,7 @@
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_registry.h"
 #include "platform/win_constants.h"
+#include "runtime/run_state.h"
 #include "support/integration_machine.h"
 #include "uninstaller/remove_integration.h"
 

@@ -7,9 +7,6 @@
 #include <string>
 
 #include "app/entry.h"
-#include "app/process_resources.h"
-#include "app/run_state.h"
-#include "app/system_libraries.h"
 #include "common/strings.h"
 #include "lang/string_ids.h"
 #include "lang/string_lookup.h"
@@ -18,6 +15,9 @@
 #include "platform/sim/sim_registry.h"
 #include "platform/win_constants.h"
 #include "res/dialog_ids.h"
+#include "runtime/process_resources.h"
+#include "runtime/run_state.h"
+#include "runtime/system_libraries.h"
 #include "support/integration_machine.h"
 #include "support/text.h"
 

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "app/entry.h"
-#include "app/process_resources.h"
-#include "app/run_state.h"
 #include "common/strings.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_files.h"
 #include "platform/win_constants.h"
+#include "runtime/process_resources.h"
+#include "runtime/run_state.h"
 #include "support/call_order.h"
 #include "support/dialog_process.h"
 #include "support/text.h"

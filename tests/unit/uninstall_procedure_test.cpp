@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "app/entry.h"
-#include "app/modes.h"
-#include "app/run_state.h"
 #include "common/file_ops.h"
 #include "common/strings.h"
 #include "integration/associations.h"
@@ -19,9 +17,11 @@
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_registry.h"
 #include "platform/win_constants.h"
+#include "runtime/run_state.h"
 #include "support/integration_machine.h"
 #include "support/text.h"
 #include "uninstaller/list_removal.h"
+#include "uninstaller/uninstall_procedure.h"
 
 namespace {
 const std::u16string kList = kInstallFolder + u"\\Uninstall.lst";

@@ -1,10 +1,10 @@
 #include "app/command_line.h"
 
-#include "app/run_state.h"
 #include "app/uninstall_warning.h"
 #include "common/strings.h"
 #include "platform/environment.h"
 #include "platform/timing.h"
+#include "runtime/run_state.h"
 
 bool IsBlank(WChar c) { return c == u' ' || c == u'\t'; }
 

@@ -1,9 +1,5 @@
 #include "app/completion_dialog.h"
 
-#include "app/dialog_frame.h"
-#include "app/help_viewer.h"
-#include "app/process_resources.h"
-#include "app/run_state.h"
 #include "common/paths.h"
 #include "common/strings.h"
 #include "lang/dialog_localisation.h"
@@ -15,6 +11,10 @@
 #include "platform/shell_open.h"
 #include "platform/win_constants.h"
 #include "res/dialog_ids.h"
+#include "runtime/dialog_frame.h"
+#include "runtime/help_viewer.h"
+#include "runtime/process_resources.h"
+#include "runtime/run_state.h"
 
 namespace {
 // The process's current directory, or an empty text when it cannot be read whole.

@@ -1,17 +1,18 @@
 #include "app/entry.h"
 
 #include "app/command_line.h"
-#include "app/modes.h"
-#include "app/process_resources.h"
 #include "app/process_state.h"
-#include "app/run_state.h"
-#include "app/system_libraries.h"
+#include "app/setup_mode.h"
 #include "common/error_handler.h"
 #include "lang/language_sources.h"
 #include "lang/string_lookup.h"
 #include "platform/gdi.h"
 #include "platform/process.h"
 #include "platform/win_constants.h"
+#include "runtime/process_resources.h"
+#include "runtime/run_state.h"
+#include "runtime/system_libraries.h"
+#include "uninstaller/uninstall_procedure.h"
 
 namespace {
 constexpr int kBoldFontHeight = -12;
@@ -56,3 +57,5 @@ int RunProcess(platform::ModuleHandle exeInstance, int (*entry)(platform::Module
   ReleaseProcessObjects();
   return status;
 }
+
+int RunProgram(platform::ModuleHandle exeInstance) { return RunProcess(exeInstance); }

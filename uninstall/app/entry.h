@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/modules.h"
+#include "platform/program.h"
 
 // The process entry: start-up, the chosen mode, release. Returns the exit status.
 int RunEntry(platform::ModuleHandle exeInstance);

@@ -1,11 +1,11 @@
 #include "app/post_setup_copy.h"
 
-#include "common/data_folder.h"
 #include "common/file_ops.h"
 #include "common/paths.h"
 #include "common/strings.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "settings/data_folder.h"
 
 void CopyPostSetupFiles() { CopyFromInstallerFolder(u"norvex.ini"); }
 

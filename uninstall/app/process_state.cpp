@@ -1,14 +1,14 @@
 #include "app/process_state.h"
 
-#include "app/help_viewer.h"
-#include "app/process_resources.h"
-#include "app/run_state.h"
 #include "common/error_handler.h"
 #include "common/system_version.h"
 #include "integration/settings_dialog.h"
 #include "lang/language_file.h"
 #include "lang/language_sources.h"
 #include "lang/string_lookup.h"
+#include "runtime/help_viewer.h"
+#include "runtime/process_resources.h"
+#include "runtime/run_state.h"
 #include "settings/registry_access.h"
 #include "settings/settings_file.h"
 

@@ -1,11 +1,7 @@
 #include "app/setup_mode.h"
 
 #include "app/completion_dialog.h"
-#include "app/message_box.h"
-#include "app/modes.h"
 #include "app/post_setup_copy.h"
-#include "app/process_resources.h"
-#include "app/run_state.h"
 #include "common/file_ops.h"
 #include "common/system_version.h"
 #include "integration/settings_dialog.h"
@@ -14,6 +10,9 @@
 #include "platform/dialogs.h"
 #include "platform/shell_open.h"
 #include "platform/win_constants.h"
+#include "runtime/message_box.h"
+#include "runtime/process_resources.h"
+#include "runtime/run_state.h"
 
 void RunSetupMode() { RunSetupSteps(RunSettingsDialog); }
 

@@ -1,12 +1,12 @@
 #include "app/uninstall_warning.h"
 
-#include "app/message_box.h"
 #include "common/exe_path.h"
 #include "common/format.h"
-#include "lang/string_ids.h"
 #include "common/strings.h"
+#include "lang/string_ids.h"
 #include "lang/string_lookup.h"
 #include "platform/win_constants.h"
+#include "runtime/message_box.h"
 
 namespace {
 constexpr size_t kWarningCapacity = 512;

@@ -1,12 +1,12 @@
 // "SETUPCONTEXTITEMS": which items the archiver's context menus offer, stored for the shell
 // extension to read.
-#include "app/dialog_frame.h"
 #include "common/system_version.h"
 #include "integration/settings_dialog.h"
 #include "lang/dialog_localisation.h"
 #include "platform/dialogs.h"
 #include "platform/win_constants.h"
 #include "res/dialog_ids.h"
+#include "runtime/dialog_frame.h"
 #include "settings/registry_access.h"
 #include "settings/settings_file.h"
 

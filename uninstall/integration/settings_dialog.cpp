@@ -1,9 +1,5 @@
 #include "integration/settings_dialog.h"
 
-#include "app/dialog_frame.h"
-#include "app/message_box.h"
-#include "app/process_resources.h"
-#include "app/run_state.h"
 #include "common/strings.h"
 #include "common/system_version.h"
 #include "integration/associations.h"
@@ -13,6 +9,10 @@
 #include "platform/dialogs.h"
 #include "platform/win_constants.h"
 #include "res/dialog_ids.h"
+#include "runtime/dialog_frame.h"
+#include "runtime/message_box.h"
+#include "runtime/process_resources.h"
+#include "runtime/run_state.h"
 #include "settings/registry_access.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "settings/settings_file.h"
 
-#include "common/data_folder.h"
 #include "common/error_handler.h"
 #include "common/exe_path.h"
 #include "common/file_ops.h"
@@ -9,6 +8,7 @@
 #include "common/string_list.h"
 #include "common/strings.h"
 #include "common/text_reader.h"
+#include "settings/data_folder.h"
 #include "settings/registry_access.h"
 #include "settings/settings_format.h"
 #include "settings/settings_store.h"

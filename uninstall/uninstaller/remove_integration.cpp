@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 
-#include "app/run_state.h"
 #include "common/strings.h"
 #include "integration/associations.h"
 #include "integration/integration_names.h"
@@ -11,6 +10,7 @@
 #include "integration/shortcuts.h"
 #include "platform/shell_notify.h"
 #include "platform/win_constants.h"
+#include "runtime/run_state.h"
 #include "settings/registry_access.h"
 
 namespace {

@@ -2,9 +2,6 @@
 // batch file left running removes the executable and its folder once this process has ended.
 #include <cstdio>
 
-#include "app/message_box.h"
-#include "app/modes.h"
-#include "app/run_state.h"
 #include "common/exe_path.h"
 #include "common/file_ops.h"
 #include "common/format.h"
@@ -15,16 +12,19 @@
 #include "lang/string_ids.h"
 #include "lang/string_lookup.h"
 #include "platform/environment.h"
-#include "platform/files.h"
 #include "platform/file_moves.h"
+#include "platform/files.h"
 #include "platform/path_queries.h"
 #include "platform/process_start.h"
 #include "platform/win_constants.h"
+#include "runtime/message_box.h"
+#include "runtime/run_state.h"
 #include "uninstaller/batch_file.h"
 #include "uninstaller/list_removal.h"
 #include "uninstaller/remove_integration.h"
 #include "uninstaller/temp_folder.h"
 #include "uninstaller/uninstall_list.h"
+#include "uninstaller/uninstall_procedure.h"
 
 namespace {
 constexpr size_t kSavedTextCapacity = 256;

@@ -1,5 +1,5 @@
 // The executable's entry point.
-#include "app/entry.h"
+#include "platform/program.h"
 #include "platform/win32/win32_text.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) { return RunProcess(instance); }
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) { return RunProgram(instance); }

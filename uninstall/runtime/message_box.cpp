@@ -1,4 +1,4 @@
-#include "app/message_box.h"
+#include "runtime/message_box.h"
 
 #include "lang/string_lookup.h"
 #include "platform/win_constants.h"

@@ -1,8 +1,7 @@
-#include "app/help_viewer.h"
+#include "runtime/help_viewer.h"
 
 #include <string_view>
 
-#include "app/system_libraries.h"
 #include "common/exe_path.h"
 #include "common/format.h"
 #include "common/paths.h"
@@ -12,6 +11,7 @@
 #include "platform/path_queries.h"
 #include "platform/shell_open.h"
 #include "platform/win_constants.h"
+#include "runtime/system_libraries.h"
 
 namespace {
 constexpr size_t kTopicCapacity = 2098;

@@ -1,9 +1,9 @@
-#include "app/dialog_frame.h"
+#include "runtime/dialog_frame.h"
 
-#include "app/help_viewer.h"
 #include "lang/dialog_localisation.h"
 #include "platform/dialogs.h"
 #include "platform/win_constants.h"
+#include "runtime/help_viewer.h"
 
 bool CommonDialogProc(platform::WindowHandle dialog, uint32_t message, uintptr_t wParam, intptr_t,
                       const WChar* dialogName, const WChar* helpTopic) {

@@ -1,4 +1,4 @@
-#include "app/run_state.h"
+#include "runtime/run_state.h"
 
 RunState& CurrentRun() {
   static RunState state;

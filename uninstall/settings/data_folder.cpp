@@ -1,4 +1,4 @@
-#include "common/data_folder.h"
+#include "settings/data_folder.h"
 
 #include "common/exe_path.h"
 #include "common/file_ops.h"

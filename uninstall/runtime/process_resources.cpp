@@ -1,4 +1,4 @@
-#include "app/process_resources.h"
+#include "runtime/process_resources.h"
 
 ProcessResources& Process() {
   static ProcessResources resources;

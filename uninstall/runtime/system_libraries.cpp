@@ -1,4 +1,4 @@
-#include "app/system_libraries.h"
+#include "runtime/system_libraries.h"
 
 #include "common/paths.h"
 #include "common/strings.h"
