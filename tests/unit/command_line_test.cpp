@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "lang/string_lookup.h"
 #include "platform/sim/sim.h"
+#include "platform/win_constants.h"
 #include "runtime/run_state.h"
 #include "support/fresh_process.h"
 #include "support/text.h"
@@ -143,6 +145,30 @@ TEST_F(CommandLine, WarningShowsTheMessageAndRunsNoMode) {
   EXPECT_EQ(sim::machine().messageBoxes.size(), 1u);
   EXPECT_FALSE(setup);
   EXPECT_FALSE(uninstall);
+}
+
+// An administrator asking for help never starts an uninstall by it.
+TEST_F(CommandLine, HelpShowsTheSwitchesAndExitStatusesAndRunsNoMode) {
+  for (const char16_t* line : {u"u.exe /?", u"u.exe -?", u"u.exe /help", u"u.exe /HELP /S"}) {
+    SetUp();
+    Resources().ExeInstance = Resources().ResourceInstance = sim::kExeModule;
+    sim::machine().commandLine = line;
+    bool setup = false, uninstall = false;
+    ParseRunMode(setup, uninstall);
+    ASSERT_EQ(sim::machine().messageBoxes.size(), 1u) << Utf8(line);
+    const auto& box = sim::machine().messageBoxes[0];
+    EXPECT_EQ(box.caption, u"Norvex setup");
+    EXPECT_EQ(box.flags, win::kMbIconInformation);
+    for (const char16_t* piece : {u"/S\t", u"/setup\t", u"/msi\t", u"/init", u"/noexplorer\t", u"1602\t", u"1603\t", u"3010\t"})
+      EXPECT_NE(box.text.find(piece), std::u16string::npos) << Utf8(piece);
+    EXPECT_FALSE(setup) << Utf8(line);
+    EXPECT_FALSE(uninstall) << Utf8(line);
+  }
+  SetUp();
+  sim::machine().commandLine = u"u.exe /hel";
+  bool setup = false, uninstall = false;
+  ParseRunMode(setup, uninstall);
+  EXPECT_TRUE(sim::machine().messageBoxes.empty()) << "four letters of help, as with the other switches";
 }
 
 TEST_F(CommandLine, InstallerPassWritesUninstallFalseAndSetupOnlyTrue) {

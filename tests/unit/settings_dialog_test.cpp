@@ -328,7 +328,7 @@ TEST_F(SettingsDialog, WithoutAdministratorRightsTheChoicesAreStillSavedAndTheSe
             1);
   EXPECT_EQ(Setting(u"Setup\\Links", u"StartMenu"), 1u);
   EXPECT_FALSE(sim::GetRegistryValue(Settings(u"Interface\\Misc"), u"RemShown").has_value());
-  EXPECT_EQ(CurrentRun().ExitCode, 0);
+  EXPECT_EQ(CurrentRun().ExitCode, kExitFailed) << "the installer must not take it for done";
 }
 
 TEST_F(SettingsDialog, SilentSetupConfirmsBeforeTheDialogIsSeen) {

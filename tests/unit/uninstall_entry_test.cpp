@@ -6,6 +6,7 @@
 #include "common/strings.h"
 #include "platform/sim/sim_files.h"
 #include "platform/sim/sim_registry.h"
+#include "platform/win_constants.h"
 #include "support/integration_machine.h"
 #include "support/text.h"
 
@@ -30,6 +31,7 @@ TEST_F(UninstallEntry, EveryValueForAToolInProgramFiles) {
   EXPECT_EQ(Number(u"VersionMajor"), 6u);
   EXPECT_EQ(Number(u"VersionMinor"), 20u);
   EXPECT_EQ(Text(u"UninstallString"), u"C:\\Program Files\\Norvex\\uninstall.exe");
+  EXPECT_EQ(Text(u"QuietUninstallString"), u"\"C:\\Program Files\\Norvex\\uninstall.exe\" /S");
   EXPECT_EQ(Text(u"DisplayIcon"), u"C:\\Program Files\\Norvex\\Norvex.exe");
   EXPECT_EQ(Text(u"InstallLocation"), u"C:\\Program Files\\Norvex\\");
   EXPECT_EQ(Number(u"NoModify"), 1u);
@@ -67,7 +69,7 @@ TEST_F(UninstallEntry, WithoutRightsEveryValueIsStillAttempted) {
   sim::machine().administrator = false;
   WriteUninstallEntry();
   EXPECT_FALSE(sim::RegistryKeyExists(Key()));
-  EXPECT_EQ(sim::CountCalls("RegCreateKeyExW"), 11u) << "eleven values, none given up early";
+  EXPECT_EQ(sim::CountCalls("RegCreateKeyExW"), 13u) << "thirteen values, none given up early";
 }
 
 TEST_F(UninstallEntry, TheDisplayNameIsAppendedWithinItsCapacity) {
@@ -87,4 +89,29 @@ TEST_F(UninstallEntry, TheDisplayNameIsAppendedWithinItsCapacity) {
     ComposeDisplayName(text, c.capacity);
     EXPECT_EQ(::Text(text), c.expected) << c.capacity;
   }
+}
+
+// Package managers show it as the installed size: every file below the folder, in KB rounded up,
+// links counted as themselves and never followed.
+TEST_F(UninstallEntry, TheEstimatedSizeCountsTheInstallationFolderInKb) {
+  sim::machine().modules[0].path = u"C:\\Norvex\\uninstall.exe";
+  sim::MakeFile(u"C:\\Norvex\\uninstall.exe", std::string(1000, 'x'));
+  sim::MakeFile(u"C:\\Norvex\\Formats\\7z.fmt", std::string(2048, 'x'));
+  sim::MakeFile(u"C:\\Norvex\\Formats\\Deep\\zip.fmt", std::string(1, 'x'));
+  sim::MakeFolder(u"C:\\Norvex\\Linked", win::kFileAttributeDirectory | win::kFileAttributeReparsePoint);
+  sim::MakeFile(u"C:\\Norvex\\Linked\\big.bin", std::string(64 * 1024, 'x'));
+  WriteUninstallEntry();
+  EXPECT_EQ(Number(u"EstimatedSize"), 3u) << "3049 bytes; the linked folder is not walked";
+
+  sim::MakeFile(u"C:\\Norvex\\Formats\\Deep\\zip.fmt", std::string(4096, 'x'));
+  WriteUninstallEntry();
+  EXPECT_EQ(Number(u"EstimatedSize"), 7u) << "rewritten on each setup";
+}
+
+TEST_F(UninstallEntry, AQuietCommandThatWouldBeCutIsNotWritten) {
+  std::u16string folder = u"C:\\" + std::u16string(kPathCapacity - 20, u'n');
+  sim::machine().modules[0].path = folder + u"\\uninstall.exe";
+  WriteUninstallEntry();
+  EXPECT_EQ(Text(u"UninstallString"), folder + u"\\uninstall.exe");
+  EXPECT_FALSE(Text(u"QuietUninstallString").has_value());
 }

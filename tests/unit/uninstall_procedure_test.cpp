@@ -169,6 +169,38 @@ TEST_F(Uninstall, TheEntryRunsItWhenNoSwitchIsGiven) {
   EXPECT_EQ(Started().size(), 1u);
 }
 
+// Deployment tools judge the run by its exit status alone.
+TEST_F(Uninstall, TheExitStatusSaysWhatHappened) {
+  enum Setting { kNothing, kDecline, kNoList, kNoFolder, kFileInUse };
+  struct Case {
+    const char* what;
+    const char16_t* switches;
+    Setting setting;
+    int status;
+  } cases[] = {
+      {"done", u" /S", kNothing, 0},
+      {"done after asking", u"", kNothing, 0},
+      {"declined", u"", kDecline, 1602},
+      {"no list", u" /S", kNoList, 1603},
+      {"folder cannot be entered", u" /S", kNoFolder, 1603},
+      {"file in use", u" /S", kFileInUse, 3010},
+      {"file in use, asked", u"", kFileInUse, 3010},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::Reset();
+    SetUp();
+    sim::machine().commandLine = u"\"" + kExe + u"\"" + c.switches;
+    sim::MakeFile(In(u"readme.txt"));
+    sim::MakeFile(In(u"app.dll"));
+    if (c.setting != kNoList) sim::MakeFile(kList, "readme.txt\r\napp.dll\r\n");
+    if (c.setting == kDecline) sim::machine().messageBoxAnswers = {win::kIdNo};
+    if (c.setting == kNoFolder) sim::FailCall("SetCurrentDirectoryW", 206);
+    if (c.setting == kFileInUse) sim::MarkRunning(In(u"app.dll"));
+    EXPECT_EQ(RunProcess(sim::kExeModule), c.status);
+  }
+}
+
 // ---- Declining, and a list that cannot be read
 
 TEST_F(Uninstall, ADeclinedConfirmationChangesNothing) {

@@ -192,7 +192,7 @@ Pair RunPair(bool settingsFile, const Fault* fault, const Pair* clean = nullptr)
   pair.filesBefore = clean ? clean->filesBefore : sim::SnapshotFiles();
   pair.settingsFiles.push_back(sim::FileContent(kProgramSettingsFile));
   pair.setupStatus = RunToolProcess(u"/setup /S");
-  if (!clean) pair.registryAfterSetup = sim::SnapshotRegistry();
+  pair.registryAfterSetup = sim::SnapshotRegistry();
   const sim::DialogRun* dialog = sim::LastDialogRun(u"SETUPDLG");
   pair.confirmed = dialog && dialog->ended && dialog->result > 0;
   pair.settingsFiles.push_back(sim::FileContent(kProgramSettingsFile));
@@ -243,10 +243,16 @@ class WholeRunFaults : public ::testing::TestWithParam<bool> {
   std::string CheckPair(const Pair& pair, const std::set<std::string>& touchedKeys) {
     std::string problems;
     // A settings dialog that could not be shown, or did not confirm itself and was closed, ends
-    // setup with 1, as a cancelled one does.
-    if (pair.setupStatus != (pair.confirmed ? 0 : 1))
-      problems += "setup ended with " + std::to_string(pair.setupStatus) + "\n";
-    if (pair.uninstallStatus != 0) problems += "uninstall ended with " + std::to_string(pair.uninstallStatus) + "\n";
+    // setup with 1, as a cancelled one does; a confirmed one that lacked the rights to apply
+    // the choices says so with 1603.
+    bool setupStatusRight = pair.confirmed ? pair.setupStatus == 0 || pair.setupStatus == 1603 : pair.setupStatus == 1;
+    if (!setupStatusRight) problems += "setup ended with " + std::to_string(pair.setupStatus) + "\n";
+    // An uninstall is done (0), done but for files left to the restart (3010), or not done at
+    // all (1603), and then it removed nothing.
+    if (pair.uninstallStatus != 0 && pair.uninstallStatus != 3010 && pair.uninstallStatus != 1603)
+      problems += "uninstall ended with " + std::to_string(pair.uninstallStatus) + "\n";
+    if (pair.uninstallStatus == 1603 && !sim::DiffRegistry(pair.registryAfterSetup, pair.registryAfter).empty())
+      problems += "an uninstall that ended with 1603 changed the registry:\n" + sim::DiffRegistry(pair.registryAfterSetup, pair.registryAfter);
     const std::string files = ForeignFileChanges(pair.filesBefore, pair.filesAfter);
     if (!files.empty()) problems += "other programs' files changed:\n" + files;
     for (const std::string& key : KeysIn(ForeignRegistryChanges(pair.registryBefore, pair.registryAfter)))

@@ -69,6 +69,40 @@ std::wstring Text(HKEY root, const wchar_t* key, const wchar_t* name) {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// A value of the uninstall entry as seen in one registry view: the text of a string, the number
+// of a DWORD, "<missing>" when the view does not hold it.
+std::wstring EntryValue(REGSAM view, const wchar_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ | view, &key) != ERROR_SUCCESS) return L"<missing>";
+  BYTE data[4096] = {};
+  DWORD type = 0, size = sizeof data - sizeof(wchar_t);
+  LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, data, &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return L"<missing>";
+  if (type == REG_DWORD) return std::to_wstring(*reinterpret_cast<DWORD*>(data));
+  return type == REG_SZ ? std::wstring(reinterpret_cast<wchar_t*>(data)) : L"<other type>";
+}
+
+unsigned long long FolderBytes(const std::wstring& folder) {
+  unsigned long long bytes = 0;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  do {
+    std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      bytes += FolderBytes(folder + L"\\" + name);
+    else
+      bytes += (unsigned long long)found.nFileSizeHigh << 32 | found.nFileSizeLow;
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return bytes;
+}
+
+// Every file below the folder, in KB rounded up.
+unsigned long long FolderKb(const std::wstring& folder) { return (FolderBytes(folder) + 1023) / 1024; }
+
 bool WriteBytes(const std::wstring& path, const void* bytes, DWORD size) {
   HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return false;
@@ -250,6 +284,13 @@ TEST_F(SetupRun, SilentSetupSavesTheChoicesAndEndsWithoutAWindow) {
   EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\Links", L"Programs"), 1);
   EXPECT_EQ(Dword(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup", L"MenuIcons"), 1);  // as loaded
   EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"), Exe());
+  // What package managers and deployment tools read: the 32-bit tool's entry lives in the 32-bit
+  // view, where Windows lists it; the 64-bit view has none.
+  EXPECT_EQ(EntryValue(KEY_WOW64_32KEY, L"QuietUninstallString"), L"\"" + Exe() + L"\" /S");
+  EXPECT_EQ(EntryValue(KEY_WOW64_32KEY, L"EstimatedSize"), std::to_wstring(FolderKb(folder)));
+  EXPECT_NE(EntryValue(KEY_WOW64_32KEY, L"EstimatedSize"), L"0");
+  EXPECT_EQ(EntryValue(KEY_WOW64_64KEY, L"QuietUninstallString"), L"<missing>");
+  EXPECT_EQ(EntryValue(KEY_WOW64_64KEY, L"EstimatedSize"), L"<missing>");
   EXPECT_TRUE(Exists(ShellFolder(CSIDL_COMMON_PROGRAMS) + L"\\Norvex\\Norvex.lnk"));
 }
 

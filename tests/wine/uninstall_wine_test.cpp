@@ -238,7 +238,7 @@ TEST_F(UninstallRun, SilentUninstallRenamesAFileInUseAndSchedulesIt) {
   HoldLibrary();
   StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/S");
   DWORD id = p.id;
-  EXPECT_EQ(WaitForExit(p), 0);
+  EXPECT_EQ(WaitForExit(p), 3010) << "done, and a restart finishes it";
   FreeLibrary(library);
   library = nullptr;
   WaitForInterpreter(InterpreterStartedBy(id));
@@ -260,7 +260,7 @@ TEST_F(UninstallRun, AConfirmedUninstallSchedulesTheFileInUseAndThenItsFolder) {
   DWORD id = p.id;
   Answer(id, L"Do you want to remove Norvex", IDYES);
   Answer(id, L"Windows restarts", IDOK);
-  EXPECT_EQ(WaitForExit(p), 0);
+  EXPECT_EQ(WaitForExit(p), 3010);
   FreeLibrary(library);
   library = nullptr;
   WaitForInterpreter(InterpreterStartedBy(id));
@@ -271,4 +271,22 @@ TEST_F(UninstallRun, AConfirmedUninstallSchedulesTheFileInUseAndThenItsFolder) {
 
   Restart();
   EXPECT_FALSE(Exists(folder)) << "the restart removes the file, then the folder";
+}
+
+// A deployment tool reads what happened from the exit status alone.
+TEST_F(UninstallRun, ADeclinedUninstallEndsWith1602AndAMissingListWith1603) {
+  InstallAt(L"Norvex");
+  std::vector<std::wstring> installed = Names(folder);
+  StartedProcess declined = StartUninstall(In(L"uninstall.exe"), L"");
+  Answer(declined.id, L"Do you want to remove Norvex", IDNO);
+  EXPECT_EQ(WaitForExit(declined), 1602);
+  EXPECT_EQ(Names(folder), installed);
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, L"Norvex")) << "the integration stays";
+
+  ASSERT_TRUE(DeleteFileW(In(L"Uninstall.lst").c_str()));
+  StartedProcess missing = StartUninstall(In(L"uninstall.exe"), L"/S");
+  Answer(missing.id, L"Cannot open the list", IDOK);
+  EXPECT_EQ(WaitForExit(missing), 1603);
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, L"Norvex")) << "nothing was removed";
+  EXPECT_FALSE(Exists(BatchFile()));
 }

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/switch_help.h"
 #include "app/uninstall_warning.h"
 #include "common/strings.h"
 #include "platform/environment.h"
@@ -34,7 +35,7 @@ const WChar* NextToken(const WChar* text, WChar* out, size_t capacity) {
 }
 
 namespace {
-enum class Keyword { Setup, Msi, Init, Wait, NoExplorer, Warning };
+enum class Keyword { Setup, Msi, Init, Wait, NoExplorer, Warning, Help };
 
 struct KeywordRow {
   const WChar* word;
@@ -47,6 +48,7 @@ constexpr KeywordRow kKeywords[] = {
     {u"setup", 5, Keyword::Setup},     {u"msi", 3, Keyword::Msi},
     {u"init", 4, Keyword::Init},       {u"wait", 4, Keyword::Wait},
     {u"noexplorer", 4, Keyword::NoExplorer}, {u"warning", 7, Keyword::Warning},
+    {u"?", 1, Keyword::Help},          {u"help", 4, Keyword::Help},
 };
 
 constexpr size_t kTokenCapacity = 1024;
@@ -66,6 +68,7 @@ void Act(Keyword action, const WChar* token, bool& setupRequested) {
     case Keyword::Wait: platform::SleepFor(kWaitMilliseconds); break;
     case Keyword::NoExplorer: run.NoExplorer = true; break;
     case Keyword::Warning: ShowUninstallWarning(); break;
+    case Keyword::Help: ShowSwitchHelp(); break;
   }
 }
 }  // namespace

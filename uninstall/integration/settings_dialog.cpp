@@ -58,7 +58,9 @@ void Confirm(platform::WindowHandle dialog) {
   ReadOptionsFromDialog(dialog, options);
   // Saved before the apply: the choices stay when the apply fails for lack of rights.
   SaveIntegrationOptions(options);
-  ApplyIntegration(options, Process().ProgramGroupPath, kPathCapacity);
+  // Without the rights to apply them the choices are kept, but the installer must not take the
+  // setup for done.
+  if (!ApplyIntegration(options, Process().ProgramGroupPath, kPathCapacity)) CurrentRun().ExitCode = kExitFailed;
   DeleteValueHKCU(u"Interface\\Misc", u"RemShown");
   if (!CurrentRun().MsiMode) WriteUninstallEntry();
   // ".ace" is no longer offered: an association the archiver still holds goes back.
@@ -143,7 +145,7 @@ bool SettingsDialogProc(platform::WindowHandle dialog, uint32_t message, uintptr
   switch (int(wParam & 0xFFFF)) {
     case win::kIdOk: Confirm(dialog); break;
     case win::kIdCancel:
-      CurrentRun().ExitCode = 1;
+      CurrentRun().ExitCode = kExitCancelled;
       platform::EndModalDialog(dialog, 0);
       break;
     case IDC_SHELLEXT: {
@@ -165,7 +167,7 @@ bool SettingsDialogProc(platform::WindowHandle dialog, uint32_t message, uintptr
 intptr_t RunSettingsDialog() {
   intptr_t result = platform::RunModalDialog(Resources().ResourceInstance, u"SETUPDLG", nullptr, SettingsDialogProc, 0);
   // A setup that could not even be shown did nothing: the installer must not take it for success.
-  if (result < 0) CurrentRun().ExitCode = 1;
+  if (result < 0) CurrentRun().ExitCode = kExitCancelled;
   return result;
 }
 

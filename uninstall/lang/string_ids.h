@@ -28,5 +28,6 @@
 #define IDS_BETA 5140
 #define IDS_32BIT 5141
 #define IDS_64BIT 5142
+#define IDS_SWITCHHELP 5143
 #define IDS_SINGLETOPITEM 5150
 #endif

@@ -35,6 +35,7 @@ constexpr StringKeyRow kRows[] = {
     MESSAGE(IDS_BETA),
     MESSAGE(IDS_32BIT),
     MESSAGE(IDS_64BIT),
+    MESSAGE(IDS_SWITCHHELP),
     MESSAGE(IDS_SINGLETOPITEM),
 
     Row(0, "$SETUPDLG:SIZE"),

@@ -94,10 +94,13 @@ void StartSelfRemoval(const WChar* exePath, const WChar* installDir, bool silent
 }  // namespace
 
 void RunUninstall() {
-  const RunState& run = CurrentRun();
+  RunState& run = CurrentRun();
   WChar exePath[kPathCapacity], installFolder[kPathCapacity];
   GetExePath(exePath, kPathCapacity);
-  if (!FindInstallFolder(exePath, installFolder)) return;
+  if (!FindInstallFolder(exePath, installFolder)) {
+    run.ExitCode = kExitFailed;
+    return;
+  }
   // The list and the help indexes are named relative to the installation folder; if it cannot
   // be entered they would be taken from another folder.
   bool entered = platform::ChangeCurrentDirectory(installFolder);
@@ -105,12 +108,15 @@ void RunUninstall() {
 
   if (!run.SilentMode &&
       ShowMessage(nullptr, GetString(IDS_CONTINUEUNINSTALL), GetString(IDS_UNINSTALLNVX),
-                  win::kMbYesNo | win::kMbIconQuestion | win::kMbSetForeground) != win::kIdYes)
+                  win::kMbYesNo | win::kMbIconQuestion | win::kMbSetForeground) != win::kIdYes) {
+    run.ExitCode = kExitDeclined;
     return;
+  }
 
   std::FILE* list = entered ? OpenStream(kUninstallListName, u"rb") : nullptr;
   if (!list) {
     ShowListError();
+    run.ExitCode = kExitFailed;
     return;
   }
   // The language library goes before the files do; from then on only these texts are shown.
@@ -138,6 +144,7 @@ void RunUninstall() {
   WChar installDir[kPathCapacity] = {};
   uint32_t length = platform::ReadCurrentDirectory(kPathCapacity, installDir);
   if (length == 0 || length >= kPathCapacity) installDir[0] = 0;
+  if (restartNeeded) run.ExitCode = kExitRestartNeeded;
   if (restartNeeded && !run.SilentMode) {
     ShowMessage(nullptr, restartText, caption, win::kMbIconInformation | win::kMbSetForeground);
     if (CompareNoCase(PointToName(installDir), kProductFolderName) == 0)

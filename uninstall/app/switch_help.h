@@ -1,0 +1,4 @@
+#pragma once
+
+// Shows the switches and the exit statuses (switches "/?" and "/help").
+void ShowSwitchHelp();
