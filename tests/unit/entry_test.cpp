@@ -49,7 +49,7 @@ TEST_F(Entry, StartUpFailuresDoNotStopTheProgram) {
 
 TEST_F(Entry, AnExitThatReachesTheEntryEndsTheProcessWithItsCode) {
   auto failing = [](platform::ModuleHandle) -> int { ErrorHandler::MemoryError(); return 0; };
-  EXPECT_EQ(RunProcess(sim::kExeModule, failing), 8);
+  EXPECT_EQ(sim::RunToEnd([&] { return RunProcess(sim::kExeModule, failing); }), 8u);
   auto cancelled = [](platform::ModuleHandle) -> int { return 1; };
   EXPECT_EQ(RunProcess(sim::kExeModule, cancelled), 1);
 }

@@ -366,7 +366,7 @@ TEST_F(SettingsFile, OutOfMemoryWhileReadingKeepsWhatWasReadAndStillSetsTheFlags
   ASSERT_FALSE(SentMessages().empty());
   EXPECT_EQ(SentMessages().back().code, kMessageOutOfMemory);
   // Only the load has a handler: later the error exit ends the run as anywhere else.
-  EXPECT_THROW(WriteDwordHKCU(u"Setup", u"New", 1), NVX_EXIT);
+  EXPECT_THROW(WriteDwordHKCU(u"Setup", u"New", 1), sim::ProcessEnded);
   LimitSettingsEntries(0);
   EXPECT_TRUE(SaveSettingsFile());
   EXPECT_EQ(SettingsBytes(), Saved({u"Global\\AppData=0", u"Global\\Integration=0", u"Global\\SaveSettings=1",
@@ -376,7 +376,7 @@ TEST_F(SettingsFile, OutOfMemoryWhileReadingKeepsWhatWasReadAndStillSetsTheFlags
 TEST_F(SettingsFile, OutOfMemoryBeforeAnyEntryLeavesAnEmptyLoadedFile) {
   MakeSettingsFile("HKCU\\A=1\r\n");
   LimitSettingsEntries(1);
-  EXPECT_THROW(EnsureSettingsLoaded(), NVX_EXIT) << "no room even for the first flag";
+  EXPECT_THROW(EnsureSettingsLoaded(), sim::ProcessEnded) << "no room even for the first flag";
   EXPECT_TRUE(IsSettingsFileLoaded());
   EXPECT_EQ(StoredEntries(), (Entries{{u"HKCU\\A", u"1", kPlain}}));
 }
