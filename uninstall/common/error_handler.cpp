@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdarg>
+#include <new>
 #include <utility>
 
 #include "common/format.h"
@@ -10,15 +11,19 @@
 #include "platform/program.h"
 
 namespace {
-constexpr size_t kKeptMessages = 64;
+constexpr size_t kKeptMessages = 16;
 
 struct Sink {
   std::array<Message, kKeptMessages> kept;
   size_t count = 0;
 };
+// Made in place on first use: in zeroed storage rather than as an initialised image in the
+// executable.
+alignas(Sink) unsigned char sinkStorage[sizeof(Sink)];
+Sink* sink = nullptr;
 Sink& TheSink() {
-  static Sink sink;
-  return sink;
+  if (!sink) sink = new (sinkStorage) Sink;
+  return *sink;
 }
 
 void Send(int code, const WChar* arg = nullptr) {

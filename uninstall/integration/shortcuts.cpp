@@ -111,7 +111,7 @@ void FillGroup(const WChar* group, const GroupTexts& texts, const WChar* working
     JoinPath(group, texts.names[i], link, kPathCapacity);
     AppendText(link, u".lnk", kPathCapacity);
     ProductFilePath(texts.targets[i], target);
-    if (FileExists(target))
+    if (IsExistingFile(target))
       WriteShellLink(true, target, link, workingFolder, GetString(IDS_NORVEXDESC),
                      kGroupItems[i].themeIcon ? icon : nullptr, nullptr);
   }

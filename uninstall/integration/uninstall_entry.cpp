@@ -42,9 +42,9 @@ void WriteUninstallEntry() {
   WChar exe[kPathCapacity];
   GetExePath(exe, kPathCapacity);
   WriteText(u"UninstallString", exe);
-  // An icon an installer set stays while its file is there.
+  // An icon an installer set stays while its file is there (a folder of that name is no icon).
   ReadString(kHklm, kEntryKey, u"DisplayIcon", text, u"", kPathCapacity);
-  if (text[0] == 0 || !FileExists(text)) {
+  if (text[0] == 0 || !IsExistingFile(text)) {
     CopyText(text, exe, kPathCapacity);
     ReplaceName(text, u"Norvex.exe", kPathCapacity);
     WriteText(u"DisplayIcon", text);

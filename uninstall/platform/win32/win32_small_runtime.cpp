@@ -4,6 +4,7 @@
 // also inside a callback of Windows.
 #include <bits/functexcept.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -18,7 +19,16 @@ void __throw_bad_array_new_length() { EndOutOfMemory(); }
 // the process as an uncaught exception would.
 void __throw_logic_error(const char*) { abort(); }
 void __throw_out_of_range_fmt(const char*, ...) { abort(); }
+void __throw_bad_function_call() { abort(); }
 }  // namespace std
+
+// Function-local statics: the tool runs on one thread, so the first use simply marks the guard.
+// The library's versions lock and may throw.
+extern "C" {
+int __cxa_guard_acquire(uint64_t* guard) { return *reinterpret_cast<char*>(guard) == 0; }
+void __cxa_guard_release(uint64_t* guard) { *reinterpret_cast<char*>(guard) = 1; }
+void __cxa_guard_abort(uint64_t*) {}
+}
 
 namespace __gnu_cxx {
 // A GUI process has no console to print the fault to.
