@@ -73,6 +73,20 @@ bool File::Create(const WChar* name, uint32_t mode) {
   return IsOpened();
 }
 
+bool File::Rewrite(const WChar* name, uint32_t mode) {
+  Close();
+  NewFile = false;
+  CopyText(FileName, name, kPathCapacity);
+  uint32_t share = (mode & kFileCreateShareRead) ? win::kFileShareRead : 0;
+  Handle = CallWithLongForm(
+      name, TriedPlainly(name), platform::kInvalidHandle,
+      [&](const WChar* n) {
+        return platform::OpenFileHandle(n, win::kGenericRead | win::kGenericWrite, share, win::kTruncateExisting, 0);
+      },
+      IsInvalid);
+  return IsOpened();
+}
+
 bool File::Close() {
   if (!IsOpened()) return true;
   bool closed = platform::CloseFileHandle(Handle);

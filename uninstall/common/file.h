@@ -32,6 +32,10 @@ class File {
   virtual int64_t Tell();  // -1 after a reported failure
   virtual bool IsOpened() const;
   bool Create(const WChar* name, uint32_t mode);
+  // Opens an existing file for writing with its contents dropped (mode as for Create). It stays
+  // the file it was: its links, security and attributes are kept, and destroying it unclosed
+  // does not delete it.
+  bool Rewrite(const WChar* name, uint32_t mode);
   // The whole count or false; a failure is reported and nothing written is undone.
   bool Write(const void* bytes, uint32_t count);
 
