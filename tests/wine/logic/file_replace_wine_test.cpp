@@ -53,3 +53,15 @@ TEST_F(FileReplaceWine, AHardLinkedFileStaysOneFile) {
   EXPECT_EQ(Contents(b), "new") << "the other name of the file";
   EXPECT_EQ(GetFileAttributesW((folder + L"\\a.tmp").c_str()), INVALID_FILE_ATTRIBUTES) << "no backup left";
 }
+
+TEST_F(FileReplaceWine, AHiddenSystemFileIsRewrittenAndKeepsItsMarks) {
+  const std::wstring a = folder + L"\\a.ini";
+  ASSERT_TRUE(Put(a, "old contents"));
+  ASSERT_TRUE(SetFileAttributesW(a.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  EXPECT_TRUE(Replace(a, "new"));
+  EXPECT_EQ(Contents(a), "new");
+  EXPECT_EQ(GetFileAttributesW(a.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+            DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  SetFileAttributesW(a.c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW((folder + L"\\a.tmp").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
