@@ -408,7 +408,9 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileAsItWas) {
     EXPECT_TRUE(SettingsBytes() == bytes) << "the old file is unchanged";
     EXPECT_FALSE(sim::PathExists(kProgramTempFile));
     // Failed midway, and then the old contents were written back.
-    if (c.skip > 0) EXPECT_GT(sim::CountCalls("WriteFile") - writes, size_t(c.skip + 1));
+    if (c.skip > 0) {
+      EXPECT_GT(sim::CountCalls("WriteFile") - writes, size_t(c.skip + 1));
+    }
     EXPECT_TRUE(SaveSettingsFile()) << "the entries are still there for the next try";
     EXPECT_TRUE(SettingsBytes() == FormattedSettings());
     EXPECT_FALSE(sim::PathExists(kProgramTempFile));

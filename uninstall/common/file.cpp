@@ -58,30 +58,19 @@ bool File::Open(const WChar* name, uint32_t mode) {
   return true;
 }
 
-bool File::Create(const WChar* name, uint32_t mode) {
-  Close();
-  NewFile = true;
-  CopyText(FileName, name, kPathCapacity);
-  uint32_t share = (mode & kFileCreateShareRead) ? win::kFileShareRead : 0;
-  Handle = CallWithLongForm(
-      name, TriedPlainly(name), platform::kInvalidHandle,
-      [&](const WChar* n) {
-        return platform::OpenFileHandle(n, win::kGenericRead | win::kGenericWrite, share,
-                                        win::kCreateAlways, 0);
-      },
-      IsInvalid);
-  return IsOpened();
-}
+bool File::Create(const WChar* name, uint32_t mode) { return OpenForWriting(name, mode, win::kCreateAlways); }
 
-bool File::Rewrite(const WChar* name, uint32_t mode) {
+bool File::Rewrite(const WChar* name, uint32_t mode) { return OpenForWriting(name, mode, win::kTruncateExisting); }
+
+bool File::OpenForWriting(const WChar* name, uint32_t mode, uint32_t disposition) {
   Close();
-  NewFile = false;
+  NewFile = disposition == win::kCreateAlways;
   CopyText(FileName, name, kPathCapacity);
   uint32_t share = (mode & kFileCreateShareRead) ? win::kFileShareRead : 0;
   Handle = CallWithLongForm(
       name, TriedPlainly(name), platform::kInvalidHandle,
       [&](const WChar* n) {
-        return platform::OpenFileHandle(n, win::kGenericRead | win::kGenericWrite, share, win::kTruncateExisting, 0);
+        return platform::OpenFileHandle(n, win::kGenericRead | win::kGenericWrite, share, disposition, 0);
       },
       IsInvalid);
   return IsOpened();

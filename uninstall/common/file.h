@@ -40,6 +40,8 @@ class File {
   bool Write(const void* bytes, uint32_t count);
 
  private:
+  // CreateFileW for reading and writing with this disposition; a file it creates is new.
+  bool OpenForWriting(const WChar* name, uint32_t mode, uint32_t disposition);
   bool RawRead(void* buffer, uint32_t count, uint32_t& done);
   // SetFilePointer, reporting a failure; the new position into *position when given.
   bool MovePointer(int64_t offset, uint32_t method, int64_t* position = nullptr);
