@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/error_handler.h"
+#include "platform/sim/sim.h"
 #include "platform/utf16.h"
 
 // The default machine with the executable's resources, and every process-wide object in the
@@ -22,14 +23,15 @@ std::u16string Utf16Units(const uint8_t* data, size_t size);
 [[noreturn]] void FuzzFailure(const char* file, int line, const char* what);
 #define FUZZ_CHECK(condition) ((condition) ? (void)0 : FuzzFailure(__FILE__, __LINE__, #condition))
 
-// Runs one input's work. A run that ends through the error handler (NVX_EXIT) is a finding too:
-// no input of the size a target is given may exhaust the machine's memory.
+// Runs one input's work. A run that ends through the error handler is a finding too: no input of
+// the size a target is given may exhaust the machine's memory.
 template <typename Work>
 void RunInput(Work work) {
-  try {
+  uint32_t status = sim::RunToEnd([&] {
     work();
-  } catch (NVX_EXIT code) {
+    return 0;
+  });
+  if (status != 0)
     FuzzFailure(__FILE__, __LINE__,
-                code == NVX_EXIT_OUT_OF_MEMORY ? "the run ended out of memory" : "the run ended early");
-  }
+                status == NVX_EXIT_OUT_OF_MEMORY ? "the run ended out of memory" : "the run ended early");
 }

@@ -28,7 +28,7 @@ void PlantInstalledProduct() {
 int RunToolProcess(std::u16string_view switches) {
   ResetProcessState();
   sim::machine().commandLine = u"\"" + kTool + u"\" " + std::u16string(switches);
-  return RunProcess(sim::kExeModule);
+  return int(sim::RunToEnd([] { return RunProcess(sim::kExeModule); }));
 }
 
 namespace {

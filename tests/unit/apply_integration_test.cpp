@@ -162,6 +162,10 @@ TEST_F(ApplyIntegrationTest, TheThemeIconGoesToTheShortcutsWhenItsFileExists) {
   sim::PutRegistryValue(Settings(u"Interface\\Themes"), u"ShellExtIcon", sim::StringValue(icon));
   ASSERT_TRUE(ApplyIntegration(DefaultOptions(), groupPath, kPathCapacity));
   EXPECT_EQ(LinkIcon(kCommonGroup + u"\\Norvex.lnk"), u"") << "no such file";
+  sim::MakeFolder(icon);
+  ASSERT_TRUE(ApplyIntegration(DefaultOptions(), groupPath, kPathCapacity));
+  EXPECT_EQ(LinkIcon(kCommonGroup + u"\\Norvex.lnk"), u"") << "a folder of that name";
+  sim::RemovePath(icon);
 
   sim::MakeFile(icon, "icon");
   ASSERT_TRUE(ApplyIntegration(DefaultOptions(), groupPath, kPathCapacity));

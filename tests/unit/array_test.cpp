@@ -46,12 +46,11 @@ TEST_F(Arrays, PassingTheCeilingEndsTheRunWithCode8) {
   Array<uint8_t> a;
   a.MaxCount = 10;
   a.AddItems(10);
-  try {
-    a.AddItems(1);
-    FAIL() << "no exit";
-  } catch (NVX_EXIT code) {
-    EXPECT_EQ(code, 8);
-  }
+  EXPECT_EQ(sim::RunToEnd([&] {
+              a.AddItems(1);
+              return 0;
+            }),
+            8u);
   ASSERT_EQ(SentMessages().size(), 2u);
   EXPECT_EQ(SentMessages()[0].code, kMessageText);
   EXPECT_EQ(SentMessages()[0].args[0], u"Maximum allowed array size (10) is exceeded");
@@ -61,9 +60,9 @@ TEST_F(Arrays, PassingTheCeilingEndsTheRunWithCode8) {
 
 TEST_F(Arrays, ACountBeyond32BitsIsOutOfMemory) {
   Array<uint8_t> a(16);
-  EXPECT_THROW(a.AddItems(UINT32_MAX), NVX_EXIT);
+  EXPECT_THROW(a.AddItems(UINT32_MAX), sim::ProcessEnded);
   Array<uint64_t> huge;
-  EXPECT_THROW(huge.AddItems(UINT32_MAX), NVX_EXIT);  // more bytes than the heap can give
+  EXPECT_THROW(huge.AddItems(UINT32_MAX), sim::ProcessEnded);  // more bytes than the heap can give
 }
 
 TEST_F(Arrays, StringListKeepsStringsInOrder) {
@@ -100,5 +99,5 @@ TEST_F(Arrays, ErrorHandlerAnswers) {
   EXPECT_EQ(SentMessages()[0].code, kMessageCloseError);
   EXPECT_EQ(SentMessages()[1].args[0], u"b.txt");
   EXPECT_EQ(SentMessages()[2].code, kMessageFileTooLarge);
-  EXPECT_THROW(ErrorHandler::Exit(3), NVX_EXIT);
+  EXPECT_THROW(ErrorHandler::Exit(3), sim::ProcessEnded);
 }

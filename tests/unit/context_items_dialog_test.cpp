@@ -115,7 +115,7 @@ TEST_F(ContextItemsDialog, OnWindows11WithoutACascadedMenuTheTopItemsTakeTheSubm
   EXPECT_EQ(Stored(kTopItems, u"ExtrTo"), 0u);
   EXPECT_EQ(Stored(kTopItems, u"ExtrHere"), 0u);
   EXPECT_EQ(Stored(kTopItems, u"ExtrSep"), 1u);
-  EXPECT_EQ(Stored(kTopItems, u"AddArc"), 1u);
+  EXPECT_EQ(Stored(kTopItems, u"AddArc"), 0u) << "ticking another item of its group unticked it";
   EXPECT_EQ(Stored(kTopItems, u"AddTo"), 1u);
   EXPECT_EQ(Stored(kItems, u"Test"), 1u);
   EXPECT_EQ(Stored(kItems, u"ExtrTo"), 0u);
@@ -144,6 +144,33 @@ TEST_F(ContextItemsDialog, OnlyTheFirstItemOnInAGroupIsOfferedTicked) {
   EXPECT_EQ(Stored(kTopItems, u"ExtrTo"), 1u);
   EXPECT_EQ(Stored(kTopItems, u"ExtrHere"), 0u);
   EXPECT_EQ(Stored(kTopItems, u"AddTo"), 1u);
+}
+
+TEST_F(ContextItemsDialog, ATopItemTickedIsStoredAsShownAndStaysOverTheNextOk) {
+  BecomeWindows11();
+  ShowItems(false, [](sim::DialogUser& user) {
+    void* d = user.Dialog();
+    user.Click(IDC_CONTEXTTOPEXTRACTTO);  // the second item of a group whose first is ticked
+    EXPECT_TRUE(Ticked(d, IDC_CONTEXTTOPEXTRACTTO));
+    EXPECT_FALSE(Ticked(d, IDC_CONTEXTTOPEXTRACT)) << "one item of a group";
+    user.Click(IDC_CONTEXTTOPEXTRACTHERE);
+    user.Click(IDC_CONTEXTTOPEXTRACTHERE);  // ticked and unticked again: the group may be empty
+    EXPECT_FALSE(Ticked(d, IDC_CONTEXTTOPEXTRACTTO));
+    user.Click(IDC_CONTEXTTOPEXTRACTTO);
+    user.Click(IDC_CONTEXTTOPEXTRACTSEPARATE);  // alone in its group: unticked, nothing else
+    EXPECT_TRUE(Ticked(d, IDC_CONTEXTTOPADDARC));
+    user.PressEnter();
+  });
+  EXPECT_EQ(Stored(kTopItems, u"Extr"), 0u);
+  EXPECT_EQ(Stored(kTopItems, u"ExtrTo"), 1u);
+  EXPECT_EQ(Stored(kTopItems, u"ExtrSep"), 0u);
+  ShowItems(false, [](sim::DialogUser& user) {
+    EXPECT_TRUE(Ticked(user.Dialog(), IDC_CONTEXTTOPEXTRACTTO));
+    user.PressEnter();  // untouched
+  });
+  EXPECT_EQ(Stored(kTopItems, u"Extr"), 0u);
+  EXPECT_EQ(Stored(kTopItems, u"ExtrTo"), 1u);
+  EXPECT_EQ(Stored(kTopItems, u"AddArc"), 1u);
 }
 
 TEST_F(ContextItemsDialog, TheMasksAreStoredAsTyped) {

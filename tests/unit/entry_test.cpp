@@ -49,9 +49,25 @@ TEST_F(Entry, StartUpFailuresDoNotStopTheProgram) {
 
 TEST_F(Entry, AnExitThatReachesTheEntryEndsTheProcessWithItsCode) {
   auto failing = [](platform::ModuleHandle) -> int { ErrorHandler::MemoryError(); return 0; };
-  EXPECT_EQ(RunProcess(sim::kExeModule, failing), 8);
+  EXPECT_EQ(sim::RunToEnd([&] { return RunProcess(sim::kExeModule, failing); }), 8u);
   auto cancelled = [](platform::ModuleHandle) -> int { return 1; };
   EXPECT_EQ(RunProcess(sim::kExeModule, cancelled), 1);
+}
+
+TEST_F(Entry, AnExitWhileTheExitStepsRunEndsTheProcessAtOnce) {
+  static int runs;
+  runs = 0;
+  ErrorHandler::SetExitSteps([] {
+    ++runs;
+    ErrorHandler::MemoryError();  // the final save runs out of memory too
+  });
+  EXPECT_EQ(sim::RunToEnd([] {
+              ErrorHandler::Exit(3);
+              return 0;
+            }),
+            8u);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(sim::CountCalls("ExitProcess"), 1u);
 }
 
 TEST_F(Entry, ScaleByDpi) {

@@ -1,5 +1,5 @@
-// Rewriting a whole file by way of a temporary one, and the simulated move it relies on where
-// the simulation models Windows rather than the Wine test machine.
+// Rewriting a whole file in place with a backup beside it, and the simulated move where the
+// simulation models Windows rather than the Wine test machine.
 #include "common/file_replace.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +72,27 @@ TEST_F(FileReplace, AWriterThatFailsLeavesTheOldFile) {
   }));
   EXPECT_EQ(sim::FileContent(In(u"a.ini")), "old");
   EXPECT_EQ(sim::FolderNames(kFolder), (std::vector<std::u16string>{u"a.ini"}));
+}
+
+TEST_F(FileReplace, AFileOfTheBackupsNameIsNeverOverwritten) {
+  ASSERT_TRUE(sim::MakeFile(In(u"a.ini"), "old"));
+  ASSERT_TRUE(sim::MakeFile(In(u"new.tmp"), "someone's"));
+  ASSERT_TRUE(sim::MakeFile(In(u"new1.tmp"), "another's"));
+  EXPECT_TRUE(Replace(In(u"a.ini"), "new"));
+  EXPECT_EQ(sim::FileContent(In(u"a.ini")), "new");
+  EXPECT_EQ(sim::FileContent(In(u"new.tmp")), "someone's");
+  EXPECT_EQ(sim::FileContent(In(u"new1.tmp")), "another's");
+  EXPECT_EQ(sim::FolderNames(kFolder), (std::vector<std::u16string>{u"a.ini", u"new.tmp", u"new1.tmp"}));
+  sim::FailCall("CopyFileW", win::kErrorAccessDenied);
+  EXPECT_FALSE(Replace(In(u"a.ini"), "newer")) << "no backup, no rewrite";
+  EXPECT_EQ(sim::FileContent(In(u"a.ini")), "new");
+}
+
+TEST_F(FileReplace, WhenEvenTheOldContentsCannotBeWrittenBackTheBackupStays) {
+  ASSERT_TRUE(sim::MakeFile(In(u"a.ini"), "old"));
+  sim::FailCall("WriteFile", win::kErrorDiskFull, 0, -1);
+  EXPECT_FALSE(Replace(In(u"a.ini"), "new"));
+  EXPECT_EQ(sim::FileContent(In(u"new.tmp")), "old");
 }
 
 TEST_F(FileReplace, HiddenAndSystemMarksCarryOver) {

@@ -78,6 +78,17 @@ TEST_F(Files, CreateOfANameEndingInADotGoesStraightToTheLongForm) {
   EXPECT_EQ(sim::FileContent(u"\\\\?\\" + path), "x");
 }
 
+TEST_F(Files, AnUnclosedFileEndingInADotTakesOnlyItselfAway) {
+  sim::MakeFile(In(u"x"), "other");
+  {
+    File f;
+    ASSERT_TRUE(f.Create(In(u"x.").c_str(), 0));
+    ASSERT_TRUE(f.Write("half", 4));
+  }
+  EXPECT_EQ(sim::FolderNames(kFolder), std::vector<std::u16string>{u"x"});
+  EXPECT_EQ(sim::FileContent(In(u"x")), "other");
+}
+
 TEST_F(Files, CreateThatFailsStillNamesTheFile) {
   std::u16string path = In(u"missing\\f.txt");
   File f;

@@ -18,7 +18,10 @@
 #include "runtime/process_resources.h"
 #include "runtime/run_state.h"
 #include "runtime/system_libraries.h"
+#include "settings/settings_file.h"
+#include "settings/settings_store.h"
 #include "support/integration_machine.h"
+#include "support/settings_file_bytes.h"
 #include "support/text.h"
 
 namespace {
@@ -383,4 +386,30 @@ TEST_F(SettingsDialog, TheHelpButtonAndF1OpenTheIntegrationPageAndTheItemsDialog
   EXPECT_EQ(sim::HelpCalls()[0].file, kInstallFolder + u"\\norvex.chm::/html/HELPIntegrationSettings.htm");
   EXPECT_EQ(sim::HelpCalls()[0].command, win::kHhDisplayTopic);
   EXPECT_EQ(sim::HelpCalls()[1].file, kInstallFolder + u"\\norvex.chm::/html/HELPContextItems.htm");
+}
+
+// Memory that runs out while a dialog's OK saves ends the process from inside the dialog, with
+// status 8, after the release at exit: the settings file is written back.
+TEST_F(SettingsDialog, RunningOutOfMemoryInADialogsOkEndsTheProcessAfterTheRelease) {
+  for (bool inItems : {false, true}) {
+    SCOPED_TRACE(inItems ? "the items dialog" : "the settings dialog");
+    IntegrationMachine::SetUp();
+    // Out of name order: the save at exit puts the entries in order.
+    const char kFile[] = "Global\\SaveSettings=1\r\nGlobal\\Integration=1\r\nGlobal\\AppData=1\r\n";
+    ASSERT_TRUE(sim::MakeFile(kProgramSettingsFile, kFile));
+    LimitSettingsEntries(3);  // the first entry the dialog adds is one too many
+    sim::machine().commandLine = u"uninstall.exe /setup";
+    sim::OnDialog(u"SETUPDLG", [&](sim::DialogUser& user) {
+      if (!inItems) return user.PressEnter();
+      sim::OnDialog(u"SETUPCONTEXTITEMS", [](sim::DialogUser& items) { items.PressEnter(); });
+      user.Click(IDC_SETCONTEXTMENU);
+      ADD_FAILURE() << "the process went on after the items dialog";
+    });
+    EXPECT_EQ(sim::RunToEnd([] { return RunProcess(sim::kExeModule); }), 8u);
+    EXPECT_EQ(sim::CountCalls("ExitProcess"), 1u);
+    EXPECT_EQ(sim::LastDialogRun(u"DONEDLG"), nullptr);
+    EXPECT_EQ(sim::FileContent(kProgramSettingsFile),
+              Utf16Le(u"Global\\AppData=1\r\nGlobal\\Integration=1\r\nGlobal\\SaveSettings=1\r\n"));
+    EXPECT_FALSE(IsSettingsFileLoaded()) << "the settings were released";
+  }
 }

@@ -366,7 +366,7 @@ TEST_F(SettingsFile, OutOfMemoryWhileReadingKeepsWhatWasReadAndStillSetsTheFlags
   ASSERT_FALSE(SentMessages().empty());
   EXPECT_EQ(SentMessages().back().code, kMessageOutOfMemory);
   // Only the load has a handler: later the error exit ends the run as anywhere else.
-  EXPECT_THROW(WriteDwordHKCU(u"Setup", u"New", 1), NVX_EXIT);
+  EXPECT_THROW(WriteDwordHKCU(u"Setup", u"New", 1), sim::ProcessEnded);
   LimitSettingsEntries(0);
   EXPECT_TRUE(SaveSettingsFile());
   EXPECT_EQ(SettingsBytes(), Saved({u"Global\\AppData=0", u"Global\\Integration=0", u"Global\\SaveSettings=1",
@@ -376,7 +376,7 @@ TEST_F(SettingsFile, OutOfMemoryWhileReadingKeepsWhatWasReadAndStillSetsTheFlags
 TEST_F(SettingsFile, OutOfMemoryBeforeAnyEntryLeavesAnEmptyLoadedFile) {
   MakeSettingsFile("HKCU\\A=1\r\n");
   LimitSettingsEntries(1);
-  EXPECT_THROW(EnsureSettingsLoaded(), NVX_EXIT) << "no room even for the first flag";
+  EXPECT_THROW(EnsureSettingsLoaded(), sim::ProcessEnded) << "no room even for the first flag";
   EXPECT_TRUE(IsSettingsFileLoaded());
   EXPECT_EQ(StoredEntries(), (Entries{{u"HKCU\\A", u"1", kPlain}}));
 }
@@ -391,11 +391,11 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileAsItWas) {
     uint32_t error;
     int skip, times;  // a failing call that takes a path is tried twice: plainly and in long form
   } cases[] = {
-      {"CreateFileW", win::kErrorAccessDenied, 0, 2},  // the new file
+      {"CopyFileW", win::kErrorSharingViolation, 0, 1},  // the backup
+      {"CreateFileW", win::kErrorAccessDenied, 0, 2},    // the file opened to be rewritten
       {"WriteFile", win::kErrorDiskFull, 0, 1},
       {"WriteFile", win::kErrorDiskFull, 2, 1},  // midway
       {"FlushFileBuffers", win::kErrorDiskFull, 0, 1},
-      {"MoveFileExW", win::kErrorSharingViolation, 0, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.call) + " after " + std::to_string(c.skip));
@@ -407,7 +407,10 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileAsItWas) {
     EXPECT_FALSE(SaveSettingsFile());
     EXPECT_TRUE(SettingsBytes() == bytes) << "the old file is unchanged";
     EXPECT_FALSE(sim::PathExists(kProgramTempFile));
-    if (c.skip > 0) EXPECT_EQ(sim::CountCalls("WriteFile") - writes, size_t(c.skip + 1));
+    // Failed midway, and then the old contents were written back.
+    if (c.skip > 0) {
+      EXPECT_GT(sim::CountCalls("WriteFile") - writes, size_t(c.skip + 1));
+    }
     EXPECT_TRUE(SaveSettingsFile()) << "the entries are still there for the next try";
     EXPECT_TRUE(SettingsBytes() == FormattedSettings());
     EXPECT_FALSE(sim::PathExists(kProgramTempFile));

@@ -56,8 +56,8 @@ using SettingsStore = FreshProcess;
 }  // namespace
 
 TEST_F(SettingsStore, TheFirstEntryOfANameIsTheOneReadAndChanged) {
-  AddSettingsEntry(u"HKCU\\A", u"1", SettingsKind::Plain);
-  AddSettingsEntry(u"HKCU\\A", u"2", SettingsKind::String);
+  ASSERT_TRUE(AddSettingsEntry(u"HKCU\\A", u"1", SettingsKind::Plain));
+  ASSERT_TRUE(AddSettingsEntry(u"HKCU\\A", u"2", SettingsKind::String));
   EXPECT_EQ(SettingsGet(u"HKCU\\A"), Text(u"1"));
   SettingsSet(u"HKCU\\A", u"3", SettingsKind::Binary);
   EXPECT_EQ(StoredEntries(), (Entries{{u"HKCU\\A", u"3", SettingsKind::Binary}, {u"HKCU\\A", u"2", SettingsKind::String}}));
@@ -70,7 +70,7 @@ TEST_F(SettingsStore, TheFirstEntryOfANameIsTheOneReadAndChanged) {
 TEST_F(SettingsStore, KeysAreFoundAndDeletedByTheirNamePrefix) {
   for (const WChar* name : {u"HKCU\\Setup\\", u"HKCU\\Setup\\x", u"HKCU\\Setup\\.zip\\Type", u"HKCU\\Setup",
                             u"HKCU\\SetupOld\\x", u"HKCU\\Setup[\\x", u"HKCU\\Setuq", u"HKLM\\Setup\\x"})
-    AddSettingsEntry(name, u"", SettingsKind::Plain);
+    ASSERT_TRUE(AddSettingsEntry(name, u"", SettingsKind::Plain));
   EXPECT_TRUE(SettingsAny(u"HKCU\\Setup\\", false));
   EXPECT_TRUE(SettingsAny(u"HKCU\\Setup\\.zip\\", false));
   EXPECT_FALSE(SettingsAny(u"HKCU\\Setup\\.gz\\", false));
@@ -112,7 +112,7 @@ TEST_F(SettingsStore, AnswersAsTheListItStandsForWouldOverRandomOperations) {
       bool exact = random() % 2 == 0;
       switch (random() % 6) {
         case 0:
-          AddSettingsEntry(kept.emplace_back(n), kept.emplace_back(text), kind);
+          ASSERT_TRUE(AddSettingsEntry(kept.emplace_back(n), kept.emplace_back(text), kind));
           model.Add(n, text, kind);
           break;
         case 1:
@@ -143,15 +143,15 @@ TEST_F(SettingsStore, AnswersAsTheListItStandsForWouldOverRandomOperations) {
 TEST_F(SettingsStore, ALimitOnTheEntriesRunsOutOfMemoryLikeAnArray) {
   LimitSettingsEntries(2);
   SettingsSet(u"a", u"1", SettingsKind::Plain);
-  AddSettingsEntry(u"a", u"2", SettingsKind::Plain);
+  EXPECT_TRUE(AddSettingsEntry(u"a", u"2", SettingsKind::Plain));
   SettingsSet(u"a", u"3", SettingsKind::Plain);  // a change adds nothing
-  EXPECT_THROW(SettingsSet(u"b", u"1", SettingsKind::Plain), NVX_EXIT);
-  EXPECT_THROW(AddSettingsEntry(u"a", u"4", SettingsKind::Plain), NVX_EXIT);
+  EXPECT_THROW(SettingsSet(u"b", u"1", SettingsKind::Plain), sim::ProcessEnded);
   ASSERT_FALSE(SentMessages().empty());
   EXPECT_EQ(SentMessages().back().code, kMessageOutOfMemory);
+  EXPECT_FALSE(AddSettingsEntry(u"a", u"4", SettingsKind::Plain)) << "the reader carries on";
   EXPECT_EQ(StoredEntries().size(), 2u);
   ClearSettingsEntries();
   SettingsSet(u"b", u"1", SettingsKind::Plain);
   SettingsSet(u"c", u"1", SettingsKind::Plain);
-  EXPECT_THROW(SettingsSet(u"d", u"1", SettingsKind::Plain), NVX_EXIT) << "clearing keeps the limit";
+  EXPECT_THROW(SettingsSet(u"d", u"1", SettingsKind::Plain), sim::ProcessEnded) << "clearing keeps the limit";
 }

@@ -145,12 +145,17 @@ TEST_F(ShellExtension, WindowsXpHasNoCapabilitiesButTheirRemovalStillDeletesTheP
 }
 
 TEST_F(ShellExtension, AMissingServerFileSkipsOnlyItsClassKeys) {
-  sim::RemovePath(kInstallFolder + u"\\nvxext64.dll");
-  RegisterShellExtensions(false, DefaultOptions());
-  EXPECT_FALSE(sim::RegistryKeyExists(Classes(u"CLSID\\" + kClsid64)));
-  ExpectHandlers(kClsid64, u"Norvex");
-  ExpectContextMenu(kClsid64, u"Norvex", true);
-  ExpectServer(Classes(u"Wow6432Node\\CLSID\\" + kClsid32), u"nvxext.dll");
+  for (bool folderInstead : {false, true}) {
+    SCOPED_TRACE(folderInstead ? "a folder of the server's name" : "no server file");
+    IntegrationMachine::SetUp();
+    sim::RemovePath(kInstallFolder + u"\\nvxext64.dll");
+    if (folderInstead) sim::MakeFolder(kInstallFolder + u"\\nvxext64.dll");
+    RegisterShellExtensions(false, DefaultOptions());
+    EXPECT_FALSE(sim::RegistryKeyExists(Classes(u"CLSID\\" + kClsid64)));
+    ExpectHandlers(kClsid64, u"Norvex");
+    ExpectContextMenu(kClsid64, u"Norvex", true);
+    ExpectServer(Classes(u"Wow6432Node\\CLSID\\" + kClsid32), u"nvxext.dll");
+  }
 }
 
 TEST_F(ShellExtension, ShellExtensionOffRemovesTheHandlersButKeepsTheCapabilities) {

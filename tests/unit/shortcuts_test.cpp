@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/strings.h"
+#include "lang/string_ids.h"
 #include "lang/string_lookup.h"
 #include "platform/process.h"
 #include "platform/sim/sim.h"
@@ -127,6 +128,30 @@ TEST_F(Shortcuts, WithoutATargetFileItsItemIsLeftOut) {
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"Norvex help.lnk", "Norvex.lnk", "What is new.lnk"}));
     EXPECT_EQ(Utf8(Link(In(folder, u"Norvex.lnk")).icon), "");  // no theme icon: the target's own
   }
+}
+
+TEST_F(Shortcuts, TranslatedNamesBecomePlainFileNamesInTheGroup) {
+  auto& strings = sim::FindModule(sim::kExeModule)->strings;
+  auto translate = [&](uint32_t id, const char16_t* text) {
+    for (auto& [key, value] : strings)
+      if (key == id) value = text;
+  };
+  translate(IDS_NORVEXHELP, u"..\\Norvex help");
+  translate(IDS_NVXHELP, u"Norvex: Hilfe?");
+  translate(IDS_WHATSNEW, u"..");                          // nothing is left: no shortcut
+  translate(IDS_WHATSNEWNAME, u"..\\..\\WhatsNew.txt");  // the target stays beside the tool
+  ASSERT_TRUE(sim::MakeFile(In(kInstall, u"....WhatsNew.txt"), "file"));
+  ResetStringLookup();
+  Resources().ExeInstance = Resources().ResourceInstance = sim::kExeModule;
+  CreateShortcuts(Options(false, false, true), nullptr, 0, nullptr);
+  EXPECT_EQ(Names(kCommonGroup), (std::vector<std::string>{"..Norvex help.lnk", "Norvex Hilfe.lnk", "Norvex.lnk"}));
+  EXPECT_EQ(Names(u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"), std::vector<std::string>{"Norvex"})
+      << "nothing beside the group";
+  translate(IDS_WHATSNEW, u"What is new");
+  ResetStringLookup();
+  Resources().ExeInstance = Resources().ResourceInstance = sim::kExeModule;
+  CreateShortcuts(Options(false, false, true), nullptr, 0, nullptr);
+  EXPECT_EQ(Utf8(Link(In(kCommonGroup, u"What is new.lnk")).target), Utf8(In(kInstall, u"....WhatsNew.txt")));
 }
 
 TEST_F(Shortcuts, AGroupIsEmptiedOfFilesButKeepsItsSubfolders) {

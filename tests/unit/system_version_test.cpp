@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/error_handler.h"
 #include "platform/sim/sim.h"
 #include "platform/win_constants.h"
 #include "support/fresh_process.h"
@@ -88,4 +89,17 @@ TEST_F(SystemVersion, Wow64IsCachedOnlyWhenAnswered) {
   EXPECT_FALSE(IsWow64());
   sim::machine().os.wow64 = true;
   EXPECT_FALSE(IsWow64());
+}
+
+TEST_F(SystemVersion, AStringThatCannotBeMadeForWmiIsTheOutOfMemoryExit) {
+  for (int skip : {0, 1, 2}) {  // the namespace, the query language, the query
+    sim::Reset();
+    ResetSystemVersionCache();
+    ResetMessageSink();
+    sim::machine().os.build = 22000;
+    sim::FailCall("SysAllocString", 0x8007000Eu, skip);
+    EXPECT_EQ(sim::RunToEnd([] { return IsWindows11OrLater() ? 1 : 0; }), 8u) << skip;
+    ASSERT_FALSE(SentMessages().empty());
+    EXPECT_EQ(SentMessages().back().code, kMessageOutOfMemory);
+  }
 }

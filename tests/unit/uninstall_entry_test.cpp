@@ -49,8 +49,10 @@ TEST_F(UninstallEntry, AnIconIsKeptOnlyWhileItsFileExists) {
       {u"C:\\Installer\\norvex.ico,0", false},  // the whole value must name a file
       {u"C:\\Installer\\missing.ico", false},
       {u"", false},
+      {u"C:\\Installer\\icons", false},  // a folder is no icon file
   };
   sim::MakeFile(u"C:\\Installer\\norvex.ico", "icon");
+  sim::MakeFolder(u"C:\\Installer\\icons");
   for (const auto& c : cases) {
     sim::PutRegistryValue(Key(), u"DisplayIcon", sim::StringValue(c.icon));
     WriteUninstallEntry();

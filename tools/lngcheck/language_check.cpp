@@ -9,6 +9,8 @@
 #include <set>
 
 #include "common/file.h"
+#include "common/file_names.h"
+#include "common/strings.h"
 #include "lang/dialog_localisation.h"
 #include "lang/language_file.h"
 #include "lang/language_file_reader.h"
@@ -168,6 +170,22 @@ void CheckFormat(const Entry& e, int line, std::vector<Finding>& out) {
   if (!others.empty())
     out.push_back({line, Severity::Warning, e.key + " holds " + sim::Utf8(others) +
                                                 ", which is shown as written; write %% for a percent sign"});
+}
+
+// Texts the tool makes file names of: the program group's shortcuts and the target of one.
+constexpr const char* kFileNameKeys[] = {"s:IDS_NORVEXHELP", "s:IDS_NVXHELP", "s:IDS_WHATSNEW", "s:IDS_WHATSNEWNAME"};
+
+void CheckFileName(const Entry& e, int line, std::vector<Finding>& out) {
+  std::u16string name = e.value;
+  if (!MakeFileName(reinterpret_cast<WChar*>(name.data()))) {
+    out.push_back({line, Severity::Error, e.key + " names a file, and no file name is left of " + Quoted(e.value) +
+                                              ": the tool makes no shortcut of it"});
+    return;
+  }
+  name.resize(TextLength(reinterpret_cast<const WChar*>(name.c_str())));
+  if (name != e.value)
+    out.push_back({line, Severity::Warning, e.key + " names a file: " + Quoted(e.value) + " becomes " + Quoted(name) +
+                                                ", as a file name cannot hold \\ / : * ? \" < > | or end in a dot or blank"});
 }
 
 const sim::ControlTemplate* FindControl(const std::vector<sim::DialogTemplate>& dialogs, std::string_view dialog, int id) {
@@ -377,6 +395,8 @@ LanguageCheck CheckLanguageFile(std::string_view bytes, const std::vector<sim::D
     }
     for (const char* key : kFormatKeys)
       if (e.key == key) CheckFormat(e, line, out);
+    for (const char* key : kFileNameKeys)
+      if (e.key == key) CheckFileName(e, line, out);
     if (e.key == "s:IDS_HOMEURL" && !HasPrefix(sim::Utf8(e.value), "https://") && !HasPrefix(sim::Utf8(e.value), "http://"))
       out.push_back({line, Severity::Warning, "s:IDS_HOMEURL is opened as the home page's address; it should begin with https://"});
     if (ItemOf(e.key) == "SIZE") {

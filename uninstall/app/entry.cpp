@@ -48,12 +48,10 @@ int RunEntry(platform::ModuleHandle exeInstance) {
 }
 
 int RunProcess(platform::ModuleHandle exeInstance, int (*entry)(platform::ModuleHandle)) {
-  int status;
-  try {
-    status = entry(exeInstance);
-  } catch (NVX_EXIT code) {
-    status = int(code);
-  }
+  // An error exit ends the process where it happens, after this release.
+  ErrorHandler::SetExitSteps(ReleaseProcessObjects);
+  int status = entry(exeInstance);
+  ErrorHandler::SetExitSteps(nullptr);
   ReleaseProcessObjects();
   return status;
 }

@@ -16,6 +16,7 @@ void ResetProcessState() {
   ResetRunState();
   ResetSystemVersionCache();
   ResetMessageSink();
+  ErrorHandler::ResetExit();
   Language().Clear();
   ResetStringLookup();
   ResetRegistryAccess();

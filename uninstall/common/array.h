@@ -24,34 +24,44 @@ class Array {
   ~Array() { Release(); }
 
   void AddItems(uint32_t n) {
+    if (!Grow(n)) ErrorHandler::MemoryError();
+  }
+
+  void Resize(uint32_t n) {
+    if (!TryResize(n)) ErrorHandler::MemoryError();
+  }
+
+  // AddItems for a caller that carries on without the memory: false, and nothing changed, where
+  // AddItems would end the run (a passed ceiling still reports its message).
+  [[nodiscard]] bool Grow(uint32_t n) {
     uint64_t count = uint64_t(Count) + n;
     // The ceiling holds for Count itself, also when earlier growth left spare capacity above it.
     if (MaxCount != 0 && count > MaxCount) {
       ErrorHandler::ReportMessage(u"Maximum allowed array size (%u) is exceeded", MaxCount);
-      ErrorHandler::MemoryError();
+      return false;
     }
     if (count <= Capacity) {
       Count = uint32_t(count);
-      return;
+      return true;
     }
     // A count that no 32-bit array can hold is out of memory, not a wrapped-around small one.
-    if (count > UINT32_MAX) ErrorHandler::MemoryError();
+    if (count > UINT32_MAX) return false;
     uint64_t grown = uint64_t(Capacity) + Capacity / 4 + 32;
     uint64_t capacity = count > grown ? count : grown;
     if (capacity > UINT32_MAX) capacity = UINT32_MAX;
-    if (capacity * sizeof(T) > SIZE_MAX) ErrorHandler::MemoryError();
+    if (capacity * sizeof(T) > SIZE_MAX) return false;
     void* data = std::realloc(Data, size_t(capacity * sizeof(T)));
-    if (!data) ErrorHandler::MemoryError();
+    if (!data) return false;
     Data = static_cast<T*>(data);
     Capacity = uint32_t(capacity);
     Count = uint32_t(count);
+    return true;
   }
 
-  void Resize(uint32_t n) {
-    if (n > Capacity)
-      AddItems(n - Count);
-    else
-      Count = n;
+  [[nodiscard]] bool TryResize(uint32_t n) {
+    if (n > Capacity) return Grow(n - Count);
+    Count = n;
+    return true;
   }
 
   void Release() {

@@ -1,36 +1,69 @@
 #include "common/error_handler.h"
 
+#include <array>
 #include <cstdarg>
+#include <new>
+#include <utility>
 
 #include "common/format.h"
 #include "common/strings.h"
+#include "platform/process.h"
+#include "platform/program.h"
 
 namespace {
-constexpr size_t kKeptMessages = 64;
+constexpr size_t kKeptMessages = 16;
 
-std::vector<Message>& Sent() {
-  static std::vector<Message> sent;
-  return sent;
+struct Sink {
+  std::array<Message, kKeptMessages> kept;
+  size_t count = 0;
+};
+// Made in place on first use: in zeroed storage rather than as an initialised image in the
+// executable.
+alignas(Sink) unsigned char sinkStorage[sizeof(Sink)];
+Sink* sink = nullptr;
+Sink& TheSink() {
+  if (!sink) sink = new (sinkStorage) Sink;
+  return *sink;
 }
 
 void Send(int code, const WChar* arg = nullptr) {
-  auto& sent = Sent();
-  if (sent.size() >= kKeptMessages) sent.erase(sent.begin());
-  Message m;
+  Sink& sink = TheSink();
+  if (sink.count == kKeptMessages) {
+    for (size_t i = 1; i < kKeptMessages; ++i) sink.kept[i - 1] = std::move(sink.kept[i]);
+    --sink.count;
+  }
+  Message& m = sink.kept[sink.count];
   m.code = code;
+  for (auto& a : m.args) a.clear();
   if (arg) m.args[0] = arg;
-  sent.push_back(std::move(m));
+  ++sink.count;
 }
+
+struct ExitState {
+  void (*steps)() = nullptr;
+  bool exiting = false;
+};
+ExitState exitState;
 }  // namespace
 
-const std::vector<Message>& SentMessages() { return Sent(); }
-void ResetMessageSink() { Sent().clear(); }
+std::span<const Message> SentMessages() { return {TheSink().kept.data(), TheSink().count}; }
+void ResetMessageSink() { TheSink().count = 0; }
+
+void EndOutOfMemory() { ErrorHandler::MemoryError(); }
 
 namespace ErrorHandler {
-void Exit(int code) { throw static_cast<NVX_EXIT>(code); }
+void SetExitSteps(void (*steps)()) { exitState.steps = steps; }
+void ResetExit() { exitState = ExitState{}; }
+
+void Exit(int code) {
+  if (!std::exchange(exitState.exiting, true) && exitState.steps) exitState.steps();
+  platform::EndProcess(uint32_t(code));
+}
+
+void ReportOutOfMemory() { Send(kMessageOutOfMemory); }
 
 void MemoryError() {
-  Send(kMessageOutOfMemory);
+  ReportOutOfMemory();
   Exit(NVX_EXIT_OUT_OF_MEMORY);
 }
 

@@ -15,6 +15,10 @@ constexpr int64_t kFourGiBLimit = 0xFFFFFFFF;
 
 bool IsInvalid(void* handle) { return handle == platform::kInvalidHandle; }
 
+// Whether a name is tried plainly at all: as Create made the file, so that "x." never reaches
+// the plain call, which would take it for "x".
+bool TriedPlainly(const WChar* name) { return !LosesLastCharInPlainCall(name); }
+
 uint32_t MethodOf(SeekOrigin origin) {
   switch (origin) {
     case SeekOrigin::Current: return win::kFileCurrent;
@@ -30,7 +34,8 @@ File::~File() {
   if (!IsOpened()) return;
   bool made = NewFile;
   File::Close();
-  if (made) RemoveFile(FileName);
+  if (made)
+    CallWithLongForm(FileName, TriedPlainly(FileName), false, platform::RemoveFileAt, [](bool ok) { return !ok; });
 }
 
 bool File::IsOpened() const { return !IsInvalid(Handle); }
@@ -53,16 +58,19 @@ bool File::Open(const WChar* name, uint32_t mode) {
   return true;
 }
 
-bool File::Create(const WChar* name, uint32_t mode) {
+bool File::Create(const WChar* name, uint32_t mode) { return OpenForWriting(name, mode, win::kCreateAlways); }
+
+bool File::Rewrite(const WChar* name, uint32_t mode) { return OpenForWriting(name, mode, win::kTruncateExisting); }
+
+bool File::OpenForWriting(const WChar* name, uint32_t mode, uint32_t disposition) {
   Close();
-  NewFile = true;
+  NewFile = disposition == win::kCreateAlways;
   CopyText(FileName, name, kPathCapacity);
   uint32_t share = (mode & kFileCreateShareRead) ? win::kFileShareRead : 0;
   Handle = CallWithLongForm(
-      name, !LosesLastCharInPlainCall(name), platform::kInvalidHandle,
+      name, TriedPlainly(name), platform::kInvalidHandle,
       [&](const WChar* n) {
-        return platform::OpenFileHandle(n, win::kGenericRead | win::kGenericWrite, share,
-                                        win::kCreateAlways, 0);
+        return platform::OpenFileHandle(n, win::kGenericRead | win::kGenericWrite, share, disposition, 0);
       },
       IsInvalid);
   return IsOpened();

@@ -32,10 +32,16 @@ class File {
   virtual int64_t Tell();  // -1 after a reported failure
   virtual bool IsOpened() const;
   bool Create(const WChar* name, uint32_t mode);
+  // Opens an existing file for writing with its contents dropped (mode as for Create). It stays
+  // the file it was: its links, security and attributes are kept, and destroying it unclosed
+  // does not delete it.
+  bool Rewrite(const WChar* name, uint32_t mode);
   // The whole count or false; a failure is reported and nothing written is undone.
   bool Write(const void* bytes, uint32_t count);
 
  private:
+  // CreateFileW for reading and writing with this disposition; a file it creates is new.
+  bool OpenForWriting(const WChar* name, uint32_t mode, uint32_t disposition);
   bool RawRead(void* buffer, uint32_t count, uint32_t& done);
   // SetFilePointer, reporting a failure; the new position into *position when given.
   bool MovePointer(int64_t offset, uint32_t method, int64_t* position = nullptr);

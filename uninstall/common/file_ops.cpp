@@ -16,6 +16,11 @@ uint32_t GetAttributes(const WChar* name) {
 
 bool FileExists(const WChar* name) { return GetAttributes(name) != win::kInvalidFileAttributes; }
 
+bool IsExistingFile(const WChar* name) {
+  uint32_t attributes = GetAttributes(name);
+  return attributes != win::kInvalidFileAttributes && (attributes & win::kFileAttributeDirectory) == 0;
+}
+
 MakeDirResult MakeDir(const WChar* path) {
   bool made = !LosesLastCharInPlainCall(path) && platform::CreateFolder(path);
   if (!made) {

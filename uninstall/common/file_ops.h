@@ -11,6 +11,7 @@ bool RemoveFile(const WChar* name);
 // The file's attributes, or INVALID_FILE_ATTRIBUTES.
 uint32_t GetAttributes(const WChar* name);
 bool FileExists(const WChar* name);  // files and folders alike
+bool IsExistingFile(const WChar* name);  // a file, not a folder
 
 enum MakeDirResult : int { kMakeDirDone = 0, kMakeDirError = 1, kMakeDirBadPath = 2 };
 // Makes one folder (not its missing parents). An existing folder is an error; a missing parent

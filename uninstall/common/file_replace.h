@@ -1,15 +1,17 @@
 #pragma once
-// Rewriting a whole file so that a failure midway (a full disk, a lost write, power gone) never
-// leaves it cut short: the new contents go to a file of its own beside it, which takes the old
-// file's place in one step once it is complete and on the disk.
+// Rewriting a whole file so that a failure midway (a full disk, a lost write) never leaves it cut
+// short, and the file stays the one it was: written in place, so that its links, hard links,
+// security and attributes are kept, with a copy of the old contents beside it until the new ones
+// are complete and on the disk.
 #include <functional>
 
 #include "common/file.h"
 #include "platform/utf16.h"
 
-// Makes `write` write the new contents of the file at `path` into a new file `tempName` in the
-// same folder (which it overwrites), then puts that in the old one's place. False, with the file
-// at `path` as it was and no temporary file left, when `write` or any other step fails. A
-// read-only file is not replaced, as it could not be rewritten either; its hidden and system
-// marks carry over to the new file.
-bool ReplaceFileContents(const WChar* path, const WChar* tempName, const std::function<bool(File& file)>& write);
+// Makes `write` write the new contents of the file at `path`. An existing file is first copied
+// to a backup in the same folder, named `backupName` or, when a file of that name is already
+// there, that name with a number before its extension (no other file is ever overwritten); the
+// backup goes once the file holds the new contents, or the old ones again after a failure. False,
+// with the file as it was, when `write` or any other step fails; should even putting the old
+// contents back fail, the backup stays. A read-only file is not rewritten.
+bool ReplaceFileContents(const WChar* path, const WChar* backupName, const std::function<bool(File& file)>& write);

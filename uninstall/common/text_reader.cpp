@@ -22,22 +22,23 @@ bool HighBytesLookLikeUtf16(const uint8_t* bytes, size_t size, size_t first) {
   return false;
 }
 
-void Utf16ToText(const uint8_t* bytes, uint32_t size, bool bigEndian, Array<WChar>& text) {
+bool Utf16ToText(const uint8_t* bytes, uint32_t size, bool bigEndian, Array<WChar>& text) {
   uint32_t units = size / 2;  // an odd last byte is dropped
-  text.Resize(units + 1);
+  if (!text.TryResize(units + 1)) return false;
   uint32_t out = 0;
   for (uint32_t i = 1; i < units; ++i) {
     uint8_t first = bytes[2 * i], second = bytes[2 * i + 1];
     text[out++] = bigEndian ? WChar(first << 8 | second) : WChar(second << 8 | first);
   }
   text[out] = 0;
+  return true;
 }
 
 // Appends the terminator the 8-bit conversions need and sizes the text to the byte count.
-void PrepareSingleBytes(Array<uint8_t>& bytes, Array<WChar>& text) {
-  bytes.AddItems(1);
+bool PrepareSingleBytes(Array<uint8_t>& bytes, Array<WChar>& text) {
+  if (!bytes.Grow(1)) return false;
   bytes[bytes.Count - 1] = 0;
-  text.Resize(bytes.Count);
+  return text.TryResize(bytes.Count);
 }
 
 bool IsBlank(WChar c) { return c == u' ' || c == u'\t'; }
@@ -70,52 +71,70 @@ TextEncoding DetectTextEncoding(const uint8_t* bytes, size_t size) {
   return TextEncoding::Ansi;
 }
 
-void AddTextLines(Array<uint8_t>& bytes, StringList& list) {
+namespace {
+// False when memory ran out; nothing was added then.
+bool AddTextLinesChecked(Array<uint8_t>& bytes, StringList& list) {
   const uint32_t size = bytes.Count;
   const bool bigEndian = StartsWith(bytes.Data, size, {0xFE, 0xFF});
   Array<WChar> text;
   switch (DetectTextEncoding(bytes.Data, size)) {
     case TextEncoding::Utf16:
-      Utf16ToText(bytes.Data, size, bigEndian, text);
+      if (!Utf16ToText(bytes.Data, size, bigEndian, text)) return false;
       break;
     case TextEncoding::Utf8:
-      PrepareSingleBytes(bytes, text);
+      if (!PrepareSingleBytes(bytes, text)) return false;
       // Whatever decoded before a bad sequence is kept.
       Utf8ToWide(reinterpret_cast<const char*>(bytes.Data + 3), text.Data, text.Count);
       break;
     case TextEncoding::Ansi:
       // A mark that led nowhere is converted with the rest.
-      PrepareSingleBytes(bytes, text);
+      if (!PrepareSingleBytes(bytes, text)) return false;
       AnsiToWide(reinterpret_cast<const char*>(bytes.Data), text.Data, text.Count);
       break;
   }
   // The lines never take more room than the text: room for them at once, rather than a move of
   // all stored so far at every growth step.
   uint32_t stored = list.Chars.Count;
-  list.Chars.Resize(stored + text.Count);
+  if (!list.Chars.TryResize(stored + text.Count)) return false;
   list.Chars.Resize(stored);
   SplitLines(text.Data, list);
+  return true;
 }
 
-void ReadTextLines(File& file, StringList& list) {
-  Array<uint8_t> bytes(kReadPiece);
+bool ReadTextLinesChecked(File& file, StringList& list) {
+  Array<uint8_t> bytes;
+  if (!bytes.Grow(kReadPiece)) return false;
   uint32_t total = 0;
   for (;;) {
     uint32_t read = file.Read(bytes.Data + total, kReadPiece);
     if (read == 0) break;
     if (read > kReadPiece) read = kReadPiece;  // no more than was asked for can be in the buffer
     total += read;
-    bytes.AddItems(read);  // kReadPiece free bytes follow the data again
+    if (!bytes.Grow(read)) return false;  // kReadPiece free bytes follow the data again
   }
   bytes.Resize(total);
-  AddTextLines(bytes, list);
+  return AddTextLinesChecked(bytes, list);
+}
+}  // namespace
+
+void AddTextLines(Array<uint8_t>& bytes, StringList& list) {
+  if (!AddTextLinesChecked(bytes, list)) ErrorHandler::MemoryError();
 }
 
-bool ReadTextFile(const WChar* name, StringList& list) {
+void ReadTextLines(File& file, StringList& list) {
+  if (!ReadTextLinesChecked(file, list)) ErrorHandler::MemoryError();
+}
+
+TextRead TryReadTextFile(const WChar* name, StringList& list) {
   WChar path[kPathCapacity];
   CopyText(path, name, kPathCapacity);
   File file;
-  if (!file.Open(path, 0)) return false;
-  ReadTextLines(file, list);
-  return true;
+  if (!file.Open(path, 0)) return TextRead::NotOpened;
+  return ReadTextLinesChecked(file, list) ? TextRead::Read : TextRead::OutOfMemory;
+}
+
+bool ReadTextFile(const WChar* name, StringList& list) {
+  TextRead read = TryReadTextFile(name, list);
+  if (read == TextRead::OutOfMemory) ErrorHandler::MemoryError();
+  return read == TextRead::Read;
 }

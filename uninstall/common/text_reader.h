@@ -18,6 +18,11 @@ TextEncoding DetectTextEncoding(const uint8_t* bytes, size_t size);
 // end would.
 bool ReadTextFile(const WChar* name, StringList& list);
 
+enum class TextRead { Read, NotOpened, OutOfMemory };
+// ReadTextFile for a reader that carries on when memory runs out: OutOfMemory then, nothing
+// reported and nothing of the file added.
+TextRead TryReadTextFile(const WChar* name, StringList& list);
+
 // The reading part of ReadTextFile, over a file already open.
 void ReadTextLines(File& file, StringList& list);
 

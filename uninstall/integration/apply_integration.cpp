@@ -14,7 +14,7 @@ bool ApplyIntegration(const IntegrationOptions& options, WChar* groupPathOut, si
   if (!RegisterProgIds()) return false;
   WChar icon[kPathCapacity];
   ReadStringHKCU(u"Interface\\Themes", u"ShellExtIcon", icon, u"", kPathCapacity);
-  bool haveIcon = icon[0] != 0 && FileExists(icon);
+  bool haveIcon = icon[0] != 0 && IsExistingFile(icon);
   CreateShortcuts(options, groupPathOut, capacity, haveIcon ? icon : nullptr);
   return true;
 }

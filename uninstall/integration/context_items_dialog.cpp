@@ -93,6 +93,16 @@ void InitDialog(platform::WindowHandle dialog, intptr_t cascaded) {
   KeepLeftToRight(platform::DialogItem(dialog, IDC_CONTEXTALWAYSARC));
 }
 
+// A top item ticked unticks the others of its group: what OK stores is then what the dialog
+// shows, and shows again next time.
+void KeepOneOfGroup(platform::WindowHandle dialog, int id) {
+  for (const TopItem& ticked : TopMenuItems) {
+    if (ticked.Id != id || !State(dialog, id)) continue;
+    for (const TopItem& other : TopMenuItems)
+      if (other.Group == ticked.Group && other.Id != id) Tick(dialog, other.Id, false);
+  }
+}
+
 void Confirm(platform::WindowHandle dialog) {
   for (const MenuItem& item : ContextMenuItems) WriteDwordHKCU(kMenuItemsKey, item.Name, State(dialog, item.Id));
   if (TopItemsMode)
@@ -118,5 +128,6 @@ bool ContextItemsDialogProc(platform::WindowHandle dialog, uint32_t message, uin
     case win::kIdOk: Confirm(dialog); return true;
     case win::kIdCancel: platform::EndModalDialog(dialog, 0); return true;
   }
+  if (TopItemsMode && (wParam >> 16) == win::kBnClicked) KeepOneOfGroup(dialog, int(wParam & 0xFFFF));
   return false;
 }

@@ -90,7 +90,7 @@ void ServerKeys(const WChar* clsid, WChar* classKey, WChar* serverKey) {
 void RegisterServer(const WChar* serverFile, const WChar* clsid, bool wide) {
   WChar path[kPathCapacity];
   ProductFilePath(serverFile, path);
-  if (!FileExists(path)) return;
+  if (!IsExistingFile(path)) return;
   WChar classKey[kKeyCapacity], serverKey[kKeyCapacity];
   ServerKeys(clsid, classKey, serverKey);
   UseWideRegistryView(wide);

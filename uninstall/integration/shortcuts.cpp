@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "common/file_ops.h"
+#include "common/file_names.h"
 #include "common/find_file.h"
 #include "common/paths.h"
 #include "common/strings.h"
@@ -52,10 +53,13 @@ void TextOf(const WChar* fixed, uint32_t id, WChar* out) {
     GetStringTo(id, out, kMessageCapacity);
 }
 
+// Names and targets may come from a translation: each is made a plain file name, so that the
+// shortcut lies in the group and points beside this tool. One with nothing left is not made.
 void LoadGroupTexts(GroupTexts& texts) {
   for (size_t i = 0; i < kGroupItemCount; ++i) {
     TextOf(kGroupItems[i].name, kGroupItems[i].nameId, texts.names[i]);
     TextOf(kGroupItems[i].target, kGroupItems[i].targetId, texts.targets[i]);
+    if (!MakeFileName(texts.names[i]) || !MakeFileName(texts.targets[i])) texts.names[i][0] = texts.targets[i][0] = 0;
   }
 }
 
@@ -107,11 +111,12 @@ void MakeGroup(const WChar* group) {
 
 void FillGroup(const WChar* group, const GroupTexts& texts, const WChar* workingFolder, const WChar* icon) {
   for (size_t i = 0; i < kGroupItemCount; ++i) {
+    if (texts.names[i][0] == 0) continue;
     WChar link[kPathCapacity], target[kPathCapacity];
     JoinPath(group, texts.names[i], link, kPathCapacity);
     AppendText(link, u".lnk", kPathCapacity);
     ProductFilePath(texts.targets[i], target);
-    if (FileExists(target))
+    if (IsExistingFile(target))
       WriteShellLink(true, target, link, workingFolder, GetString(IDS_NORVEXDESC),
                      kGroupItems[i].themeIcon ? icon : nullptr, nullptr);
   }

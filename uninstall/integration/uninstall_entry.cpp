@@ -74,9 +74,9 @@ void WriteUninstallEntry() {
     FormatString(text, kPathCapacity, u"\"%s\" /S", exe);
     WriteText(u"QuietUninstallString", text);
   }
-  // An icon an installer set stays while its file is there.
+  // An icon an installer set stays while its file is there (a folder of that name is no icon).
   ReadString(kHklm, kEntryKey, u"DisplayIcon", text, u"", kPathCapacity);
-  if (text[0] == 0 || !FileExists(text)) {
+  if (text[0] == 0 || !IsExistingFile(text)) {
     CopyText(text, exe, kPathCapacity);
     ReplaceName(text, u"Norvex.exe", kPathCapacity);
     WriteText(u"DisplayIcon", text);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/utf16.h"
 
 namespace platform {
@@ -8,4 +10,7 @@ bool OleStart();
 void OleStop();
 // SetProcessDefaultLayout(LAYOUT_RTL): windows created from now on are mirrored.
 bool SetDefaultLayoutRightToLeft();
+// ExitProcess: ends the process with this status, from wherever it is called; nothing on the
+// stack is unwound.
+[[noreturn]] void EndProcess(uint32_t status);
 }  // namespace platform

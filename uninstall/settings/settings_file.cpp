@@ -44,26 +44,31 @@ bool FindSettingsFile(WChar* path) {
   return path[0] != 0 && FileExists(path);
 }
 
-// False when the file cannot be opened; running out of memory midway keeps what was parsed.
+// False when the file cannot be opened. The one place where running out of memory does not end
+// the run: it is reported, and what was parsed until then is kept.
 bool ReadSettingsEntries(const WChar* path) {
-  try {
-    StringList lines;
-    if (!ReadTextFile(path, lines)) return false;
-    // The lines lie end to end, each terminated; the entries stay in them.
-    WChar* text = lines.Chars.Data;
-    uint32_t count = lines.Chars.Count;
-    KeepSettingsText(lines.Chars);
-    for (uint32_t at = 0; at < count;) {
-      WChar* line = text + at;
-      size_t length = TextLength(line);
-      at += uint32_t(length) + 1;
-      SettingsLine entry;
-      if (!ParseSettingsLine({line, length}, entry)) continue;
-      line[entry.text.data() + entry.text.size() - line] = 0;  // in place of a closing quote
-      AddSettingsEntry(entry.name, entry.text, entry.kind);
+  StringList lines;
+  TextRead read = TryReadTextFile(path, lines);
+  if (read == TextRead::NotOpened) return false;
+  if (read == TextRead::OutOfMemory) {
+    ErrorHandler::ReportOutOfMemory();
+    return true;
+  }
+  // The lines lie end to end, each terminated; the entries stay in them.
+  WChar* text = lines.Chars.Data;
+  uint32_t count = lines.Chars.Count;
+  KeepSettingsText(lines.Chars);
+  for (uint32_t at = 0; at < count;) {
+    WChar* line = text + at;
+    size_t length = TextLength(line);
+    at += uint32_t(length) + 1;
+    SettingsLine entry;
+    if (!ParseSettingsLine({line, length}, entry)) continue;
+    line[entry.text.data() + entry.text.size() - line] = 0;  // in place of a closing quote
+    if (!AddSettingsEntry(entry.name, entry.text, entry.kind)) {
+      ErrorHandler::ReportOutOfMemory();
+      break;
     }
-  } catch (NVX_EXIT) {
-    // The one handler of the run's error exit: MemoryError has reported it; the run goes on.
   }
   return true;
 }

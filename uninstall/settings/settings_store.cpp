@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <new>
 
 #include "common/error_handler.h"
 
@@ -107,12 +106,7 @@ void SettingsSet(const WChar* name, const WChar* text, SettingsKind kind) {
   e.ownsText = true;
   e.textLength = uint32_t(value.size());
   e.removed = false;
-  try {
-    store.added.emplace(e.Name(), index);
-  } catch (const std::bad_alloc&) {
-    Forget(e);
-    ErrorHandler::MemoryError();
-  }
+  store.added.emplace(e.Name(), index);
 }
 
 const WChar* SettingsGet(const WChar* name) {
@@ -153,25 +147,22 @@ void KeepSettingsText(Array<WChar>& text) {
   std::swap(store.fileText.Capacity, text.Capacity);
 }
 
-void AddSettingsEntry(std::u16string_view name, std::u16string_view text, SettingsKind kind) {
+bool AddSettingsEntry(std::u16string_view name, std::u16string_view text, SettingsKind kind) {
   uint32_t index = store.entries.Count;
-  store.entries.AddItems(1);
+  if (!store.entries.Grow(1)) return false;
   store.entries[index] = {name.data(), text.data(), uint32_t(name.size()), uint32_t(text.size()), kind, true, false, false};
-  store.fileOrder.AddItems(1);
+  if (!store.fileOrder.Grow(1)) return false;  // the entry stays removed
   store.entries[index].removed = false;
   uint32_t count = store.fileOrder.Count;
   store.fileOrder[count - 1] = index;
   if (count > 1 && name < NameOf(store.fileOrder[count - 2])) store.fileOrderSorted = false;
+  return true;
 }
 
 std::vector<const SettingsEntry*> SettingsInNameOrder() {
   SortFileOrder();
   std::vector<const SettingsEntry*> sorted;
-  try {
-    sorted.reserve(store.entries.Count);
-  } catch (const std::bad_alloc&) {
-    ErrorHandler::MemoryError();
-  }
+  sorted.reserve(store.entries.Count);
   // The two indexes merged; between entries of one name the earlier added goes first.
   auto added = store.added.begin();
   auto takeAddedUpTo = [&](const SettingsEntry* next) {

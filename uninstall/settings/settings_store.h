@@ -39,7 +39,8 @@ bool SettingsAny(const WChar* name, bool exact);
 void KeepSettingsText(Array<WChar>& text);
 // Adds an entry after any of the same name, as the file's lines are read. Its name and text are
 // not copied: they lie in the kept text (or are constants), the text followed by a terminator.
-void AddSettingsEntry(std::u16string_view name, std::u16string_view text, SettingsKind kind);
+// False when memory runs out (the reader carries on without it): nothing is added, nothing exits.
+[[nodiscard]] bool AddSettingsEntry(std::u16string_view name, std::u16string_view text, SettingsKind kind);
 // The entries, sorted by name; entries of one name in the order they were added.
 std::vector<const SettingsEntry*> SettingsInNameOrder();
 void ClearSettingsEntries();

@@ -124,6 +124,22 @@ struct Machine {
 };
 
 Machine& machine();
+
+// ExitProcess on the simulated machine: the process's end, thrown to the test that ran it. No
+// frame of Windows lies between, so nothing is unwound that Windows would not.
+struct ProcessEnded {
+  uint32_t status;
+};
+// Runs `process` as a whole process: its status when it returns, or the one ExitProcess ended it
+// with.
+template <typename Process>
+uint32_t RunToEnd(Process process) {
+  try {
+    return uint32_t(process());
+  } catch (const ProcessEnded& ended) {
+    return ended.status;
+  }
+}
 Module* FindModule(void* handle);
 // Makes the folders of machine().shellFolders in the file system (part of Reset()).
 void MakeShellFolders();

@@ -52,6 +52,11 @@ void OleStop() {
   sim::machine().oleStarted = false;
 }
 
+void EndProcess(uint32_t status) {
+  sim::detail::Enter("ExitProcess");
+  throw sim::ProcessEnded{status};
+}
+
 bool SetDefaultLayoutRightToLeft() {
   if (sim::detail::Fails("SetProcessDefaultLayout")) return false;
   sim::machine().layoutRightToLeft = true;

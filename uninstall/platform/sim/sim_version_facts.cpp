@@ -1,5 +1,6 @@
 #include "platform/last_error.h"
 #include "platform/sim/sim.h"
+#include "platform/program.h"
 #include "platform/version_facts.h"
 
 namespace platform {
@@ -20,8 +21,11 @@ Wow64Answer QueryWow64Process() {
 // Each COM step of the query is a call of its own, so that a test can fail any one of them.
 bool QueryOperatingSystemNames(std::vector<std::u16string>& names) {
   if (sim::detail::Fails("CoCreateInstance(WbemLocator)")) return false;
+  if (sim::detail::Fails("SysAllocString")) EndOutOfMemory();  // the namespace
   if (sim::detail::Fails("IWbemLocator::ConnectServer")) return false;
   if (sim::detail::Fails("CoSetProxyBlanket")) return false;
+  if (sim::detail::Fails("SysAllocString")) EndOutOfMemory();  // the language
+  if (sim::detail::Fails("SysAllocString")) EndOutOfMemory();  // the query
   if (sim::detail::Fails("IWbemServices::ExecQuery")) return false;
   for (const auto& name : sim::machine().os.wmiNames) {
     if (sim::detail::Fails("IEnumWbemClassObject::Next")) return true;

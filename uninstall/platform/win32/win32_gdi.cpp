@@ -27,5 +27,7 @@ IconHandle LoadIconResource(ModuleHandle module, const WChar* name) {
 bool OleStart() { return SUCCEEDED(::OleInitialize(nullptr)); }
 void OleStop() { ::OleUninitialize(); }
 
+void EndProcess(uint32_t status) { ::ExitProcess(status); }
+
 bool SetDefaultLayoutRightToLeft() { return ::SetProcessDefaultLayout(LAYOUT_RTL) != FALSE; }
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <oleauto.h>
 #include <wbemidl.h>
 
+#include "platform/program.h"
 #include "platform/version_facts.h"
 
 namespace platform {
@@ -31,65 +32,60 @@ Wow64Answer QueryWow64Process() {
 }
 
 namespace {
-// A BSTR that cannot be allocated is an out-of-memory condition of the whole query.
+// A BSTR that cannot be allocated is an out-of-memory condition of the whole query: the run's
+// out-of-memory exit, not a failed query.
 struct Bstr {
   BSTR s;
-  explicit Bstr(const wchar_t* text) : s(::SysAllocString(text)) {}
+  explicit Bstr(const wchar_t* text) : s(::SysAllocString(text)) {
+    if (!s) EndOutOfMemory();
+  }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
   ~Bstr() { ::SysFreeString(s); }
 };
 
+// The owner of one COM interface pointer: released when the owner goes.
 template <typename T>
-void Release(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
+struct Com {
+  T* p = nullptr;
+  Com() = default;
+  Com(const Com&) = delete;
+  Com& operator=(const Com&) = delete;
+  ~Com() {
+    if (p) p->Release();
+  }
+  void** Out() { return reinterpret_cast<void**>(&p); }
+};
 }  // namespace
 
 bool QueryOperatingSystemNames(std::vector<std::u16string>& names) {
-  IWbemLocator* locator = nullptr;
-  if (FAILED(::CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
-                                reinterpret_cast<void**>(&locator))))
+  Com<IWbemLocator> locator;
+  if (FAILED(::CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator, locator.Out())))
     return false;
-  IWbemServices* services = nullptr;
+  Com<IWbemServices> services;
   Bstr ns(L"ROOT\\CIMV2");
-  if (!ns.s || FAILED(locator->ConnectServer(ns.s, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
-                                             &services))) {
-    Release(locator);
+  if (FAILED(locator.p->ConnectServer(ns.s, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &services.p)))
     return false;
-  }
-  if (FAILED(::CoSetProxyBlanket(services, RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
-                                 RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr,
-                                 EOAC_NONE))) {
-    Release(services);
-    Release(locator);
+  if (FAILED(::CoSetProxyBlanket(services.p, RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
+                                 RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE)))
     return false;
-  }
-  IEnumWbemClassObject* objects = nullptr;
-  Bstr language(L"WQL"), query(L"SELECT * FROM Win32_OperatingSystem");
-  if (!language.s || !query.s ||
-      FAILED(services->ExecQuery(language.s, query.s,
-                                 WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr,
-                                 &objects))) {
-    Release(services);
-    Release(locator);
+  Com<IEnumWbemClassObject> objects;
+  Bstr language(L"WQL");
+  Bstr query(L"SELECT * FROM Win32_OperatingSystem");
+  if (FAILED(services.p->ExecQuery(language.s, query.s, WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY,
+                                   nullptr, &objects.p)))
     return false;
-  }
   for (;;) {
-    IWbemClassObject* object = nullptr;
+    Com<IWbemClassObject> object;
     ULONG returned = 0;
-    objects->Next(WBEM_INFINITE, 1, &object, &returned);
-    if (returned == 0 || !object) break;
+    objects.p->Next(WBEM_INFINITE, 1, &object.p, &returned);
+    if (returned == 0 || !object.p) break;
     VARIANT value;
     ::VariantInit(&value);
-    if (SUCCEEDED(object->Get(L"Name", 0, &value, nullptr, nullptr)) && value.vt == VT_BSTR &&
-        value.bstrVal)
+    if (SUCCEEDED(object.p->Get(L"Name", 0, &value, nullptr, nullptr)) && value.vt == VT_BSTR && value.bstrVal)
       names.emplace_back(Sys(value.bstrVal));
     ::VariantClear(&value);
-    object->Release();
   }
-  Release(services);
-  Release(locator);
-  Release(objects);
   return true;
 }
 }  // namespace platform
