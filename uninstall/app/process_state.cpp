@@ -26,7 +26,7 @@ void ResetProcessState() {
 }
 
 void ReleaseProcessObjects() {
-  SaveSettingsFile();
+  if (SettingsFileStillPresent()) SaveSettingsFile();
   FreeSettings();
   FreeResourceLibrary();
 }
