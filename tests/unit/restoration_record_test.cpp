@@ -1,6 +1,5 @@
 // The restoration record: what setup takes over comes back byte for byte, from a record only
 // administrators can write, whoever uninstalls and whatever settings file appears in between.
-#include "integration/restoration_record.h"
 
 #include <gtest/gtest.h>
 

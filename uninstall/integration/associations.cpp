@@ -62,7 +62,7 @@ void Associate(const WChar* extension, const WChar* setupKey, bool newWanted, bo
     }
   if (!newWanted || !ownRow) return;
   // A New-menu entry another program put there since the take-over is recorded before it goes.
-  if (HasRecord(extension) && !RecordPriorState(extension, true)) return;
+  if (!RecordPriorNewEntry(extension)) return;
   InstallShellNew(extension, isNvxRow);
 }
 
@@ -89,10 +89,8 @@ void GiveBackVolumes(const WChar* setupKey) {
   for (unsigned n = 0; n < kVolumesGivenBack; ++n) {
     WChar volume[kExtensionCapacity];
     VolumeExtension(n, volume, kExtensionCapacity);
-    if (GiveBackDefault(volume)) {
-      RemoveKeyIfCreated(volume);
-      ForgetRecord(volume);
-    } else if (HoldsOwnProgId(volume)) {
+    if (GiveBackFromRecord(volume, false, true)) continue;
+    if (HoldsOwnProgId(volume)) {
       if (exist && former[0] != 0)
         WriteString(kHkcr, volume, nullptr, former);
       else
@@ -101,22 +99,8 @@ void GiveBackVolumes(const WChar* setupKey) {
   }
 }
 
-// From the record: each part only while it is still the archiver's.
-void GiveBackRecorded(const WChar* extension, const WChar* setupKey, bool associate, bool newWanted, bool isNvxRow,
-                      bool ownRow) {
-  if (associate && newWanted) return;
-  if (ownRow) GiveBackShellNew(extension);
-  if (associate) return;  // still associated: only its New-menu entry went
-  if (isNvxRow) GiveBackVolumes(setupKey);
-  GiveBackDefault(extension);
-  RemoveKeyIfCreated(extension);
-  ForgetRecord(extension);
-}
-
 // From the per-user state of an older version.
-void GiveBackOlder(const WChar* extension, const WChar* setupKey, bool associate, bool newWanted, bool isNvxRow,
-                   bool isZipRow) {
-  if (associate && newWanted) return;
+void GiveBackOlder(const WChar* extension, const WChar* setupKey, bool associate, bool isNvxRow, bool isZipRow) {
   bool exist = ReadDwordHKCU(setupKey, u"Exist", 1) != 0;
   if (!associate) {
     WChar former[kProgIdCapacity];
@@ -148,13 +132,14 @@ void AssociateExtension(const WChar* extension, bool associate, bool shellExt, b
   FormatString(setupKey, kSetupKeyCapacity, kSetupKeyFormat, extension);
   bool newWanted = NewWanted(shellExt, isNvxRow, isZipRow);
   if (associate) Associate(extension, setupKey, newWanted, isNvxRow, isZipRow);
-  // Recorded: what is still the archiver's comes back, even of an extension another program
-  // has claimed since.
-  if (HasRecord(extension)) {
-    GiveBackRecorded(extension, setupKey, associate, newWanted, isNvxRow, isNvxRow || isZipRow);
+  if (associate && newWanted) return;
+  // Recorded: what is still the archiver's comes back, even of an extension another program has
+  // claimed since; while it stays associated, only its New-menu entry goes.
+  if (GiveBackFromRecord(extension, isNvxRow || isZipRow, !associate)) {
+    if (!associate && isNvxRow) GiveBackVolumes(setupKey);
     return;
   }
   // An unticked extension of another program, or of nobody, is left alone.
   if (!IsOwnAssociation(extension)) return;
-  GiveBackOlder(extension, setupKey, associate, newWanted, isNvxRow, isZipRow);
+  GiveBackOlder(extension, setupKey, associate, isNvxRow, isZipRow);
 }

@@ -96,21 +96,22 @@ bool HoldsOwnTemplate(const std::u16string& shellNewKey) {
 
 // A key with no values goes (DeleteKey leaves one that has subkeys); one that cannot be listed
 // stays.
-void DeleteIfEmpty(RegRoot root, const WChar* key) {
+bool DeleteIfEmpty(RegRoot root, const WChar* key) {
   std::vector<std::u16string> names;
-  if (ListRegistryValues(root, key, names) && names.empty()) DeleteKey(root, key);
+  if (!ListRegistryValues(root, key, names) || !names.empty()) return false;
+  DeleteKey(root, key);
+  return true;
 }
 
 // The record of one key goes; so do the record's key and the product's machine key once they hold
 // nothing else.
 void DropRecord(const std::u16string& record) {
   DeleteKeyTree(kHklm, record.c_str());
-  DeleteIfEmpty(kHklm, kRestoreKey);
-  DeleteIfEmpty(kHklm, kProductMachineKey);
+  if (DeleteIfEmpty(kHklm, kRestoreKey)) DeleteIfEmpty(kHklm, kProductMachineKey);
 }
 
 bool WriteRecord(const std::u16string& record, const PriorState& state, bool withShellNew) {
-  DeleteKeyTree(kHklm, record.c_str());
+  if (KeyExists(kHklm, record.c_str())) DeleteKeyTree(kHklm, record.c_str());
   bool written = !state.hasDefault || WriteRegistryValue(kHklm, record.c_str(), u"Default", state.defaultValue) == 0;
   if (withShellNew) {
     for (const auto& [name, value] : state.shellNew)
@@ -119,8 +120,7 @@ bool WriteRecord(const std::u16string& record, const PriorState& state, bool wit
   }
   // Last: only a record that holds everything counts.
   written = written && WriteRegistryValue(kHklm, record.c_str(), u"Key", Dword(state.keyExisted)) == 0;
-  bool existed = false;
-  if (written && ReadFlag(record, u"Key", existed) && existed == state.keyExisted) return true;
+  if (written) return true;
   DropRecord(record);
   return false;
 }
@@ -138,11 +138,14 @@ bool HoldsOwnProgId(const WChar* key) {
   return false;
 }
 
-bool RecordPriorState(const WChar* key, bool withShellNew) {
-  const PriorState earlier = LoadRecord(key);
+namespace {
+// The record of `key` from what it is now, keeping from `earlier` the parts that are the
+// archiver's own already; written only when something changed, since a record that cannot be
+// rewritten is lost.
+bool Record(const WChar* key, bool withShellNew, const PriorState& earlier) {
   PriorState state;
   state.complete = true;
-  if (HoldsOwnProgId(key) && earlier.complete) {
+  if (earlier.complete && HoldsOwnProgId(key)) {
     state.keyExisted = earlier.keyExisted;
     state.hasDefault = earlier.hasDefault;
     state.defaultValue = earlier.defaultValue;
@@ -153,14 +156,15 @@ bool RecordPriorState(const WChar* key, bool withShellNew) {
   if (withShellNew) {
     state.shellNewRecorded = true;
     const std::u16string shellNew = ShellNewOf(key);
-    if (HoldsOwnTemplate(shellNew) && earlier.shellNewRecorded) {
+    const bool own = HoldsOwnTemplate(shellNew);
+    if (own && earlier.shellNewRecorded) {
       state.shellNewExisted = earlier.shellNewExisted;
       state.shellNew = earlier.shellNew;
     } else {
       state.shellNewExisted = KeyExists(kHkcr, shellNew.c_str());
       if (state.shellNewExisted && !ReadAllValues(kHkcr, shellNew, state.shellNew)) return false;
       // The archiver's own entry, left without an earlier record, is nobody's to give back.
-      if (HoldsOwnTemplate(shellNew))
+      if (own)
         std::erase_if(state.shellNew,
                       [](const auto& entry) { return CompareNoCase(entry.first.c_str(), u"FileName") == 0; });
     }
@@ -169,41 +173,38 @@ bool RecordPriorState(const WChar* key, bool withShellNew) {
     state.shellNewExisted = earlier.shellNewExisted;
     state.shellNew = earlier.shellNew;
   }
-  // Rewritten only when something changed: a record that cannot be rewritten is lost.
   if (state == earlier) return true;
   return WriteRecord(RecordKey(key), state, state.shellNewRecorded);
 }
+}  // namespace
 
-bool HasRecord(const WChar* key) { return LoadRecord(key).complete; }
+bool RecordPriorState(const WChar* key, bool withShellNew) { return Record(key, withShellNew, LoadRecord(key)); }
 
-bool GiveBackDefault(const WChar* key) {
+bool RecordPriorNewEntry(const WChar* key) {
+  const PriorState earlier = LoadRecord(key);
+  return !earlier.complete || Record(key, true, earlier);
+}
+
+bool GiveBackFromRecord(const WChar* key, bool newEntry, bool whole) {
   const PriorState state = LoadRecord(key);
   if (!state.complete) return false;
-  if (!HoldsOwnProgId(key)) return true;
-  if (state.hasDefault)
-    WriteRegistryValue(kHkcr, key, nullptr, state.defaultValue);
-  else
-    DeleteValue(kHkcr, key, nullptr);
-  return true;
-}
-
-bool GiveBackShellNew(const WChar* key) {
-  const PriorState state = LoadRecord(key);
-  if (!state.complete || !state.shellNewRecorded) return false;
   const std::u16string shellNew = ShellNewOf(key);
-  if (!HoldsOwnTemplate(shellNew)) return true;
-  DeleteValue(kHkcr, shellNew.c_str(), u"FileName");
-  for (const auto& [name, value] : state.shellNew) WriteRegistryValue(kHkcr, shellNew.c_str(), name.c_str(), value);
-  if (!state.shellNewExisted) DeleteIfEmpty(kHkcr, shellNew.c_str());
+  if (newEntry && state.shellNewRecorded && HoldsOwnTemplate(shellNew)) {
+    DeleteValue(kHkcr, shellNew.c_str(), u"FileName");
+    for (const auto& [name, value] : state.shellNew) WriteRegistryValue(kHkcr, shellNew.c_str(), name.c_str(), value);
+    if (!state.shellNewExisted) DeleteIfEmpty(kHkcr, shellNew.c_str());
+  }
+  if (!whole) return true;
+  if (HoldsOwnProgId(key)) {
+    if (state.hasDefault)
+      WriteRegistryValue(kHkcr, key, nullptr, state.defaultValue);
+    else
+      DeleteValue(kHkcr, key, nullptr);
+  }
+  if (!state.keyExisted) DeleteIfEmpty(kHkcr, key);
+  DropRecord(RecordKey(key));
   return true;
 }
-
-void RemoveKeyIfCreated(const WChar* key) {
-  const PriorState state = LoadRecord(key);
-  if (state.complete && !state.keyExisted) DeleteIfEmpty(kHkcr, key);
-}
-
-void ForgetRecord(const WChar* key) { DropRecord(RecordKey(key)); }
 
 void NoteSetupRun(bool userSettingsInRegistry) {
   bool earlier = false;

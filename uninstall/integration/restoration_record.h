@@ -24,15 +24,15 @@ bool HoldsOwnNewEntry(const WChar* key);
 // its template left since an earlier setup) keep what an earlier record holds. False, with no record, when it cannot be written: the key must
 // then not be taken over.
 bool RecordPriorState(const WChar* key, bool withShellNew);
-bool HasRecord(const WChar* key);
+// Before the archiver puts its New-menu entry into a recorded key: records an entry another
+// program put there since. False when that cannot be recorded; true without a record.
+bool RecordPriorNewEntry(const WChar* key);
 
-// Each part comes back only while it is still the archiver's: what another program wrote since
-// setup stays its own. False when there is no record.
-bool GiveBackDefault(const WChar* key);
-bool GiveBackShellNew(const WChar* key);
-// A key that did not exist before goes, unless another program put something in it.
-void RemoveKeyIfCreated(const WChar* key);
-void ForgetRecord(const WChar* key);
+// Gives back from the record: the New-menu entry (`newEntry`), and with `whole` the default
+// value, the key itself when it did not exist and nothing of another program is in it, and then
+// the record goes. Each part comes back only while it is still the archiver's: what another
+// program wrote since setup stays its own. False when there is no record.
+bool GiveBackFromRecord(const WChar* key, bool newEntry, bool whole);
 
 // Notes that setup writes to the registry, and whether it keeps the user's settings there (no
 // settings file), so that an uninstall that finds a settings file later still removes them there.

@@ -6,22 +6,22 @@
 namespace {
 // Value names are at most 16,383 characters.
 constexpr uint32_t kValueNameCapacity = 16384;
+constexpr uint32_t kFirstTry = 256;
 }  // namespace
 
 bool ReadRegistryValue(RegRoot root, const WChar* key, const WChar* name, RegistryValue& out) {
   if (!ReachesRegistry(root, key)) return false;
   platform::RegistryKey handle = OpenKeyForRead(root, key);
   if (!handle) return false;
-  uint32_t size = 0;
-  uint32_t error = platform::QueryRegistryValue(handle, name, &out.type, nullptr, &size);
-  // The value may grow between the two calls; the second then asks again.
-  while (error == 0) {
+  // Most values fit the first try; a larger one (or one that grew meanwhile) is asked again.
+  out.data.resize(kFirstTry);
+  uint32_t size = kFirstTry;
+  uint32_t error = platform::QueryRegistryValue(handle, name, &out.type, out.data.data(), &size);
+  while (error == win::kErrorMoreData) {
     out.data.resize(size);
     error = platform::QueryRegistryValue(handle, name, &out.type, out.data.data(), &size);
-    if (error == 0) out.data.resize(size);
-    if (error != win::kErrorMoreData) break;
-    error = 0;
   }
+  if (error == 0) out.data.resize(size);
   CloseKey(handle);
   return error == 0;
 }

@@ -20,12 +20,7 @@ constexpr RegRoot kHkcr = RegRoot::ClassesRoot;
 // ".rev" comes back as it was recorded; without a record (an older version's setup) it goes
 // while it is still ours, and a program that claimed it since keeps it whole.
 void GiveBackRecoveryExtension() {
-  if (GiveBackDefault(u".rev")) {
-    RemoveKeyIfCreated(u".rev");
-    ForgetRecord(u".rev");
-  } else if (HoldsOwnProgId(u".rev")) {
-    DeleteKeyTree(kHkcr, u".rev");
-  }
+  if (!GiveBackFromRecord(u".rev", false, true) && HoldsOwnProgId(u".rev")) DeleteKeyTree(kHkcr, u".rev");
 }
 }  // namespace
 
