@@ -130,6 +130,7 @@ TEST_F(Restoration, AnInstallersSettingsFileChangesNothingOfWhatUninstallRemoves
     RunUninstall();
     EXPECT_EQ(ForeignChanges(), "");
     EXPECT_FALSE(sim::RegistryKeyExists(Settings(u""))) << "the settings setup kept in the registry";
+    EXPECT_FALSE(sim::RegistryKeyExists(Software32(u"Norvex"))) << "the product's machine key, as setup wrote it";
     EXPECT_FALSE(sim::RegistryKeyExists(Classes(u"Norvex")));
     EXPECT_FALSE(sim::RegistryKeyExists(kRecord));
   }

@@ -15,7 +15,7 @@
 namespace {
 constexpr RegRoot kHkcr = RegRoot::ClassesRoot;
 constexpr RegRoot kHklm = RegRoot::LocalMachine;
-constexpr WChar kUserSettingsValue[] = u"UserSettings";
+constexpr WChar kOwnKeysValue[] = u"SettingsInRegistry";
 constexpr WChar kProductMachineKey[] = u"\\Software\\Norvex";
 
 using Values = std::vector<std::pair<std::u16string, RegistryValue>>;
@@ -206,16 +206,16 @@ bool GiveBackFromRecord(const WChar* key, bool newEntry, bool whole) {
   return true;
 }
 
-void NoteSetupRun(bool userSettingsInRegistry) {
+void NoteSetupRun(bool ownKeysInRegistry) {
   bool earlier = false;
   // Once in the registry, they stay to be removed there.
-  if (userSettingsInRegistry || !ReadFlag(kRestoreKey, kUserSettingsValue, earlier))
-    WriteRegistryValue(kHklm, kRestoreKey, kUserSettingsValue, Dword(userSettingsInRegistry));
+  if (ownKeysInRegistry || !ReadFlag(kRestoreKey, kOwnKeysValue, earlier))
+    WriteRegistryValue(kHklm, kRestoreKey, kOwnKeysValue, Dword(ownKeysInRegistry));
 }
 
-bool UserSettingsWereInRegistry() {
+bool OwnKeysWereInRegistry() {
   bool inRegistry = false;
-  return ReadFlag(kRestoreKey, kUserSettingsValue, inRegistry) && inRegistry;
+  return ReadFlag(kRestoreKey, kOwnKeysValue, inRegistry) && inRegistry;
 }
 
 bool RestorationRecordExists() {

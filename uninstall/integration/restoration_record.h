@@ -34,10 +34,11 @@ bool RecordPriorNewEntry(const WChar* key);
 // program wrote since setup stays its own. False when there is no record.
 bool GiveBackFromRecord(const WChar* key, bool newEntry, bool whole);
 
-// Notes that setup writes to the registry, and whether it keeps the user's settings there (no
-// settings file), so that an uninstall that finds a settings file later still removes them there.
-void NoteSetupRun(bool userSettingsInRegistry);
-bool UserSettingsWereInRegistry();
+// Notes that setup writes to the registry, and whether it keeps the product's own keys there
+// (HKCU and HKLM "Software\Norvex", without a settings file), so that an uninstall that finds a
+// settings file later still removes them there.
+void NoteSetupRun(bool ownKeysInRegistry);
+bool OwnKeysWereInRegistry();
 // Whether any record exists, looked up past any settings file: it shows that setup wrote to the
 // registry.
 bool RestorationRecordExists();

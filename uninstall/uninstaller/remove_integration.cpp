@@ -29,7 +29,7 @@ void RemoveIntegration() {
   // installer's) changes nothing of what goes.
   const bool setupReachedRegistry = RestorationRecordExists();
   if (setupReachedRegistry && IsSettingsFileLoaded()) ReachRegistryDespiteSettingsFile();
-  const bool userSettingsInRegistry = setupReachedRegistry && UserSettingsWereInRegistry();
+  const bool ownKeysInRegistry = setupReachedRegistry && OwnKeysWereInRegistry();
   // All false: every writer takes its part away, or gives it back to its former owner. All that
   // is recorded comes back before the shell extension's removal clears the product's machine key.
   const IntegrationOptions none{};
@@ -40,8 +40,9 @@ void RemoveIntegration() {
   CreateShortcuts(none, nullptr, 0, nullptr);
   for (const WChar* key : {u"Norvex", u"Norvex.ZIP", u"Norvex.REV"}) DeleteKeyTree(kHkcr, key);
   DeleteKeyTree(RegRoot::CurrentUser, u"");
-  // The settings a setup without a settings file kept in the registry go there too.
-  if (userSettingsInRegistry && IsSettingsFileLoaded()) DeleteKeyTree(RegRoot::CurrentUser, u"\\Software\\Norvex");
+  // What a setup without a settings file kept in the product's own keys goes from the registry too.
+  if (ownKeysInRegistry && IsSettingsFileLoaded())
+    for (RegRoot root : {RegRoot::CurrentUser, RegRoot::LocalMachine}) DeleteKeyTree(root, u"\\Software\\Norvex");
   ForgetAllRecords();
   // The installer that drives the msi mode owns these two.
   if (CurrentRun().MsiMode) return;
