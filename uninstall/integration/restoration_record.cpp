@@ -1,7 +1,7 @@
 #include "integration/restoration_record.h"
 
-#include <string>
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -124,7 +124,6 @@ bool WriteRecord(const std::u16string& record, const PriorState& state, bool wit
   DropRecord(record);
   return false;
 }
-
 }  // namespace
 
 bool HoldsOwnNewEntry(const WChar* key) { return HoldsOwnTemplate(ShellNewOf(key)); }

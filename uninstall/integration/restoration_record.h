@@ -2,7 +2,9 @@
 // The restoration record: for every class key the archiver takes over (an extension, an
 // old-style volume, ".rev"), its state from before, kept where only administrators can write
 // (HKEY_LOCAL_MACHINE\Software\Norvex\Restore, in this program's own registry view) so that
-// whoever uninstalls, and whatever settings file appears, gives it back byte for byte.
+// whoever uninstalls, and whatever settings file appears, gives it back byte for byte. The
+// per-user values "Exist", "Type" and "ShellNew" are still written for stored settings and older
+// versions; they give back only what an older version took over.
 //
 // Per key, "Restore\<key>" holds: "Default", the former default value with its type and bytes
 // (none when there was none); for the NVX and ZIP extensions "ShellNew" (DWORD: whether the
@@ -16,13 +18,14 @@ inline constexpr WChar kRestoreKey[] = u"\\Software\\Norvex\\Restore";
 
 // Whether the class key's default value names one of the archiver's ProgIDs.
 bool HoldsOwnProgId(const WChar* key);
-// Whether HKCR\<key>\ShellNew copies one of the archiver's templates, from wherever it was installed.
+// Whether HKCR\<key>\ShellNew copies one of the archiver's templates, from wherever it was
+// installed.
 bool HoldsOwnNewEntry(const WChar* key);
 
-// Records the state of HKCR\<key> before the archiver takes it over (or puts its New-menu
-// entry there). Parts that are the archiver's own already (its ProgID, or a New-menu entry of
-// its template left since an earlier setup) keep what an earlier record holds. False, with no record, when it cannot be written: the key must
-// then not be taken over.
+// Records the state of HKCR\<key> before the archiver takes it over. Parts that are the
+// archiver's own already (its ProgID, or a New-menu entry of its template left since an earlier
+// setup) keep what an earlier record holds. False, with no record, when it cannot be written: the
+// key must then not be taken over.
 bool RecordPriorState(const WChar* key, bool withShellNew);
 // Before the archiver puts its New-menu entry into a recorded key: records an entry another
 // program put there since. False when that cannot be recorded; true without a record.
