@@ -1,6 +1,7 @@
 // The registry as the real API and the simulation must both give it: names, typed values, the
 // calling conventions, deletion, enumeration and the views of the 32-bit program on 64-bit
 // Windows. Every test works below keys of its own and removes them.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -309,6 +310,37 @@ TEST_F(RegistryContract, EnumerationIsInNameOrderIgnoringCase) {
   EXPECT_EQ(platform::EnumRegistryKey(key, 10, name, &length), 0u);
   EXPECT_EQ(length, 4u);
   EXPECT_EQ(Text(name), u"Zeta");
+}
+
+// Values come in the order they were made on Windows and in name order under Wine: the system
+// relies on neither. The default value is named by an empty name.
+TEST_F(RegistryContract, ValueEnumerationNamesEveryValueOnce) {
+  RegistryKey key = Open();
+  for (const WChar* name : {u"Zeta", u"", u"alpha", u"NullFile"}) ASSERT_EQ(PutString(key, name, u"x"), 0u);
+  std::vector<std::u16string> names;
+  WChar name[16];
+  for (uint32_t index = 0;; ++index) {
+    uint32_t length = 16;
+    const uint32_t error = platform::EnumRegistryValue(key, index, name, &length);
+    if (error == win::kErrorNoMoreItems) break;
+    ASSERT_EQ(error, 0u);
+    EXPECT_EQ(Text(name).size(), length);
+    names.emplace_back(name, length);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"", u"NullFile", u"Zeta", u"alpha"}));
+  // Eight characters hold every name but "NullFile", which needs a ninth for its terminator.
+  int tooLong = 0;
+  for (uint32_t index = 0; index < 4; ++index) {
+    uint32_t length = 8;
+    if (platform::EnumRegistryValue(key, index, name, &length) == win::kErrorMoreData) ++tooLong;
+  }
+  EXPECT_EQ(tooLong, 1);
+  RegistryKey listOnly;
+  ASSERT_EQ(platform::OpenRegistryKey(Root(kHkcu), base_.c_str(), win::kKeyEnumerateSubKeys, &listOnly), 0u);
+  uint32_t length = 16;
+  EXPECT_EQ(platform::EnumRegistryValue(listOnly, 0, name, &length), win::kErrorAccessDenied);
+  platform::CloseRegistryKey(listOnly);
 }
 
 // Windows holds key names of up to 255 characters, Wine up to 256; longer ones are refused.

@@ -83,7 +83,7 @@ TEST_F(Associations, AKeyThatGainedAnotherProgramsSubkeyStaysOnGiveBack) {
   Take(u".nvx");
   sim::AddRegistryKey(Classes(u".nvx\\OpenWithProgids"));
   GiveBack(u".nvx");
-  EXPECT_EQ(ClassDefault(u".nvx"), u"");
+  EXPECT_FALSE(ClassDefault(u".nvx")) << "it had no default value";
   EXPECT_TRUE(sim::RegistryKeyExists(Classes(u".nvx\\OpenWithProgids")));
   EXPECT_FALSE(sim::RegistryKeyExists(Classes(u".nvx\\ShellNew")));
 }
@@ -98,10 +98,13 @@ TEST_F(Associations, ASavedArchiverProgIdIsGivenBackAsEmpty) {
   }
 }
 
-TEST_F(Associations, TheArchiversVolumesAreAssociatedAndGivenBack) {
+// What an older version left: the volumes it took over, and the former owner of ".nvx" in the
+// user's settings only.
+TEST_F(Associations, TheVolumesAnOlderVersionTookOverAreGivenBack) {
   Take(u".nvx");
   for (unsigned n = 0; n < 30; ++n) EXPECT_EQ(ClassDefault(Volume(n)), u"Norvex") << n;
   EXPECT_FALSE(sim::RegistryKeyExists(Classes(Volume(30))));
+  sim::PutRegistryValue(Classes(u"Other.Volume"), u"", sim::StringValue(u"a class of the machine"));
 
   struct Case {
     uint32_t exist;
@@ -118,6 +121,7 @@ TEST_F(Associations, TheArchiversVolumesAreAssociatedAndGivenBack) {
     sim::PutRegistryValue(Classes(u".nvx"), u"", sim::StringValue(u"Norvex"));
     sim::PutRegistryValue(Settings(u"Setup\\.nvx"), u"Exist", sim::DwordValue(c.exist));
     sim::PutRegistryValue(Settings(u"Setup\\.nvx"), u"Type", sim::StringValue(c.type));
+    DeleteKeyTree(RegRoot::LocalMachine, u"\\Software\\Norvex\\Restore");
     GiveBack(u".nvx");
     for (unsigned n = 0; n < 100; ++n) {
       EXPECT_EQ(ClassDefault(Volume(n)), c.volumes) << c.exist << Utf8(c.type) << n;
@@ -127,8 +131,11 @@ TEST_F(Associations, TheArchiversVolumesAreAssociatedAndGivenBack) {
 }
 
 // A volume another program claimed after the take-over is neither deleted nor given to the
-// former owner of ".nvx"; the others are, as ever.
+// former owner of ".nvx"; those an older version took over are, as ever, and recorded ones come
+// back as they were.
 TEST_F(Associations, AVolumeClaimedByAnotherProgramIsLeftToIt) {
+  PlantExtension(u".n07", u"Seven.Volume");
+  sim::PutRegistryValue(Classes(u"Old.Nvx"), u"", sim::StringValue(u"a class of the machine"));
   for (uint32_t exist : {1u, 0u}) {
     Take(u".nvx");
     sim::PutRegistryValue(Settings(u"Setup\\.nvx"), u"Exist", sim::DwordValue(exist));
@@ -140,7 +147,8 @@ TEST_F(Associations, AVolumeClaimedByAnotherProgramIsLeftToIt) {
     EXPECT_EQ(ClassDefault(Volume(3)), u"Split.Volume") << exist;
     EXPECT_EQ(ClassDefault(Volume(45)), u"Split.Volume") << exist;
     const std::optional<std::u16string> ours = exist ? std::optional<std::u16string>(u"Old.Nvx") : std::nullopt;
-    EXPECT_EQ(ClassDefault(Volume(2)), ours) << exist;
+    EXPECT_FALSE(sim::RegistryKeyExists(Classes(Volume(2)))) << "recorded as absent";
+    EXPECT_EQ(ClassDefault(Volume(7)), u"Seven.Volume") << "recorded";
     EXPECT_EQ(ClassDefault(Volume(44)), ours) << exist;
   }
 }
@@ -250,16 +258,17 @@ TEST_F(Associations, AnArchiverAtADriveRootHasThatRootAsItsFolder) {
   EXPECT_EQ(sim::GetRegistryString(Software64(appPath), u"Path"), u"D:\\");
 }
 
-// With a settings file that is never written back, the saved former owner would be gone by the
-// uninstall, which would then leave the extension empty: nothing is taken over.
-TEST_F(Associations, NothingIsTakenWhenTheSavedFormerOwnerWouldBeLost) {
+// With a settings file that is never written back, the per-user state is gone by the uninstall;
+// the machine's record still gives the former owner back.
+TEST_F(Associations, ASettingsFileThatIsNeverSavedStillLetsTheExtensionsBeTaken) {
   PlantExtension(u".zip", u"OtherArchiver.zip", std::pair{u"NullFile", u""});
   sim::MakeFile(kInstallFolder + u"\\Norvex.ini", "Global\\SaveSettings=0\r\n");
   auto before = sim::SnapshotRegistry();
   for (const char16_t* ext : {u".zip", u".gz"}) Take(ext);
+  EXPECT_EQ(ClassDefault(u".zip"), u"Norvex.ZIP");
+  EXPECT_EQ(ClassDefault(u".gz"), u"Norvex");
+  for (const char16_t* ext : {u".zip", u".gz"}) GiveBack(ext);
   EXPECT_EQ(RegistryChanges(before), "");
-  EXPECT_EQ(ClassDefault(u".zip"), u"OtherArchiver.zip");
-  EXPECT_FALSE(sim::PathExists(kZipTemplate));
 }
 
 TEST_F(Associations, WithASettingsFileThatIsSavedTheFormerOwnerIsKeptThere) {

@@ -103,11 +103,11 @@ TEST_F(RemoveIntegrationTest, AnOwnRecoveryExtensionGoesWhateverItsSpelling) {
   EXPECT_FALSE(sim::RegistryKeyExists(Classes(u".rev")));
 }
 
-// The one trace the removal leaves: an extension that existed without a New-menu entry keeps the
-// empty ShellNew key the archiver's entry was in.
-using RemoveIntegrationLeftovers = IntegrationMachine;
+// An extension that existed without a New-menu entry gets none back: the ShellNew key the
+// archiver's entry was in goes.
+using RemoveIntegrationExactly = IntegrationMachine;
 
-TEST_F(RemoveIntegrationLeftovers, AnExtensionThatHadNoNewEntryKeepsAnEmptyShellNewKey) {
+TEST_F(RemoveIntegrationExactly, AnExtensionThatHadNoNewEntryGetsNoneBack) {
   PlantWindowsClasses();
   PlantExtension(u".zip", u"OtherArchiver.zip");
   auto before = sim::SnapshotRegistry();
@@ -117,6 +117,5 @@ TEST_F(RemoveIntegrationLeftovers, AnExtensionThatHadNoNewEntryKeepsAnEmptyShell
   ASSERT_TRUE(ApplyIntegration(options, group, kPathCapacity));
   WriteUninstallEntry();
   RemoveIntegration();
-  EXPECT_EQ(RegistryChanges(before), "+ HKLM\\Software\\Classes\\.zip\\ShellNew\n");
-  EXPECT_TRUE(sim::RegistrySubkeys(Classes(u".zip\\ShellNew")).empty());
+  EXPECT_EQ(RegistryChanges(before), "");
 }

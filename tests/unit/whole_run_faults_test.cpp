@@ -51,6 +51,7 @@ constexpr CallError kCallErrors[] = {
     {"RegQueryValueExW", win::kErrorNotEnoughMemory},
     {"RegSetValueExW", win::kErrorNotEnoughMemory},
     {"RegEnumKeyExW", win::kErrorNotEnoughMemory},
+    {"RegEnumValueW", win::kErrorNotEnoughMemory},
     {"RegCloseKey", win::kErrorInvalidHandle},
     // Files and folders: another program holds them, or they are protected.
     {"CreateFileW", win::kErrorSharingViolation},

@@ -2,12 +2,15 @@
 // archiver silently, then uninstalls it silently and removes itself through the command
 // interpreter; the registry (HKCR, HKLM\Software in both views, HKCU\Software), the shortcut
 // folders and the files scheduled for the next restart are then as they were before setup,
-// but for the few leftovers listed below.
+// but for the few leftovers listed below; also when the former owner claims ".zip" back in
+// between, another user uninstalls, or a settings file (never saved, or the installer's) is
+// there.
 #include <gtest/gtest.h>
 
 #include <ole2.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,10 @@ struct PriorState {
   const char* name;
   bool otherOwners;
   bool secondSetup;
+  bool reclaimZip = false;            // the former owner claims ".zip" back after setup
+  bool otherUser = false;             // the uninstall runs as a user without the product's settings
+  const char* settingsFile = nullptr;  // "Norvex.ini" in the installation folder before setup
+  const char* installerFile = nullptr;  // "norvex.ini" beside the installer, copied after setup
 };
 void PrintTo(const PriorState& state, std::ostream* out) { *out << state.name; }
 
@@ -73,7 +80,27 @@ const PriorState kPriorStates[] = {
     {"CleanSystem", false, false},
     {"OtherProgramsOwnZip7zAndIso", true, false},
     {"SecondSetupWithOtherChoices", true, true},
+    {"FormerOwnerReclaimsZipAndAnotherUserUninstalls", true, false, true, true},
+    {"SettingsFileNeverSavedAndListed", true, true, false, false, "Global\\SaveSettings=0\r\n"},
+    {"InstallersSettingsFileWithIntegrationOff", true, false, false, false, nullptr, "Global\\Integration=0\r\n"},
 };
+
+void PutText(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& text) {
+  HKEY handle;
+  if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 DWORD((text.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(handle);
+}
+
+// The installer lists the settings file it brings.
+bool ListSettingsFile(const std::wstring& folder) {
+  FILE* list = _wfopen((folder + L"\\Uninstall.lst").c_str(), L"ab");
+  if (!list) return false;
+  fputs("Norvex.ini\r\n", list);
+  return fclose(list) == 0;
+}
 
 class FullCycle : public ::testing::TestWithParam<PriorState> {
  protected:
@@ -87,9 +114,18 @@ class FullCycle : public ::testing::TestWithParam<PriorState> {
     CreateDirectoryW(root.c_str(), nullptr);
     ASSERT_TRUE(LayOutInstallation(folder, BuildFolder() + L"\\uninstall.exe", BuildFolder() + L"\\norvex.chm"));
     RemoveOtherOwners();
-    if (GetParam().otherOwners) PlantOtherOwners();
+    const PriorState& prior = GetParam();
+    if (prior.otherOwners) PlantOtherOwners();
+    if (prior.settingsFile) ASSERT_TRUE(WriteBytes(In(L"Norvex.ini"), prior.settingsFile));
+    if (prior.installerFile) {
+      ASSERT_TRUE(WriteBytes(root + L"\\norvex-setup.exe", "placeholder of the installer"));
+      ASSERT_TRUE(WriteBytes(root + L"\\norvex.ini", prior.installerFile));
+      SetEnvironmentVariableW(L"sfxname", (root + L"\\norvex-setup.exe").c_str());
+    }
+    if (prior.settingsFile || prior.installerFile) ASSERT_TRUE(ListSettingsFile(folder));
   }
   void TearDown() override {
+    SetEnvironmentVariableW(L"sfxname", nullptr);
     RemoveOtherOwners();
     RemoveTree(root);
     CoUninitialize();
@@ -121,7 +157,8 @@ TEST_P(FullCycle, UninstallGivesBackWhatSetupTookOver) {
   EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, kServer64, nullptr, kView64), In(L"nvxext64.dll"));
   EXPECT_EQ(RegistryText(HKEY_LOCAL_MACHINE, kUninstallEntry, L"UninstallString"), Exe());
   EXPECT_TRUE(Exists(group + L"\\Norvex.lnk"));
-  if (prior.otherOwners) {
+  if (prior.installerFile) EXPECT_TRUE(Exists(In(L"norvex.ini"))) << "copied beside the tool";
+  if (prior.otherOwners && !prior.settingsFile) {
     EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\.zip", L"Type"), kOtherZipType);
     EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, L"Software\\Norvex\\Setup\\.zip", L"ShellNew"), L"*");
   }
@@ -138,6 +175,12 @@ TEST_P(FullCycle, UninstallGivesBackWhatSetupTookOver) {
     EXPECT_TRUE(Exists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Norvex.lnk"));
     EXPECT_TRUE(Exists(ShellFolder(CSIDL_COMMON_STARTMENU) + L"\\Norvex.lnk"));
   }
+
+  if (prior.reclaimZip) {
+    PutText(HKEY_CLASSES_ROOT, L".zip", nullptr, kOtherZipType);
+    EXPECT_EQ(RegistryText(HKEY_CLASSES_ROOT, L".zip\\ShellNew", L"FileName"), In(L"zipnew.dat"));
+  }
+  if (prior.otherUser) RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Norvex");
 
   StartedProcess uninstall = Start(Exe(), L"/S", folder.c_str(), DETACHED_PROCESS);
   DWORD id = uninstall.id;

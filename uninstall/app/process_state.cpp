@@ -27,7 +27,7 @@ void ResetProcessState() {
 }
 
 void ReleaseProcessObjects() {
-  SaveSettingsFile();
+  if (SettingsFileStillPresent()) SaveSettingsFile();
   FreeSettings();
   FreeResourceLibrary();
 }

@@ -1,14 +1,17 @@
 #include "common/file_ops.h"
 #include "common/strings.h"
 #include "integration/associations.h"
+#include "integration/restoration_record.h"
 #include "integration/shell_extension.h"
 #include "integration/shortcuts.h"
 #include "settings/registry_access.h"
+#include "settings/settings_file.h"
 
 bool ApplyIntegration(const IntegrationOptions& options, WChar* groupPathOut, size_t capacity) {
   // Without administrator rights nothing is written, and no shortcut points to an unregistered
   // archiver.
   if (!RegisterAppPath()) return false;
+  NoteSetupRun(!IsSettingsFileLoaded());
   RegisterShellExtensions(false, options);
   AssociateAll(options);
   if (!RegisterProgIds()) return false;

@@ -1,12 +1,15 @@
 #include "integration/associations.h"
 
+#include <string>
+#include <string_view>
+
 #include "common/format.h"
 #include "common/strings.h"
 #include "integration/extension_list.h"
 #include "integration/integration_names.h"
 #include "integration/new_menu.h"
+#include "integration/restoration_record.h"
 #include "settings/registry_access.h"
-#include "settings/settings_file.h"
 
 namespace {
 constexpr RegRoot kHkcr = RegRoot::ClassesRoot;
@@ -24,16 +27,8 @@ bool IsArchiverProgId(const WChar* progId) {
 
 void VolumeExtension(unsigned n, WChar* out, size_t capacity) { FormatString(out, capacity, u".n%02u", n); }
 
-// A volume extension that another program has claimed since (its default names a ProgID not
-// ours) is that program's now: giving ours back must neither delete nor overwrite it.
-bool IsClaimedByAnother(const WChar* extension) {
-  WChar progId[kProgIdCapacity];
-  ReadString(kHkcr, extension, nullptr, progId, u"", kProgIdCapacity);
-  return progId[0] != 0 && !IsArchiverProgId(progId);
-}
-
-// The state before the first take-over; an extension the archiver already owns keeps the one
-// saved then.
+// The per-user state that stored settings and older versions rely on; the restoration record is
+// what gives the extension back.
 void SavePriorState(const WChar* extension, const WChar* setupKey) {
   WChar former[kProgIdCapacity];
   ReadString(kHkcr, extension, nullptr, former, u"", kProgIdCapacity);
@@ -43,16 +38,19 @@ void SavePriorState(const WChar* extension, const WChar* setupKey) {
   ReadString(kHkcr, shellNewKey, u"FileName", fileName, u"", kPathCapacity);
   WChar nullFile[kNullFileCapacity];
   bool hasNullFile = ReadString(kHkcr, shellNewKey, u"NullFile", nullFile, u"", kNullFileCapacity);
+  // The archiver's own template, left since an earlier setup, is no former entry.
+  if (HoldsOwnNewEntry(extension)) fileName[0] = 0;
   WriteDwordHKCU(setupKey, u"Exist", KeyExists(kHkcr, extension) ? 1 : 0);
   WriteStringHKCU(setupKey, u"Type", former);
   WriteStringHKCU(setupKey, u"ShellNew", fileName[0] == 0 && hasNullFile ? u"*" : fileName);
 }
 
 void Associate(const WChar* extension, const WChar* setupKey, bool newWanted, bool isNvxRow, bool isZipRow) {
+  const bool ownRow = isNvxRow || isZipRow;
   if (!IsOwnAssociation(extension)) {
-    // The former owner is given back from what is saved now; a settings file that is never
-    // written back would forget it by the uninstall, so the extension is not taken.
-    if (!IsSettingsFileSaved()) return;
+    // Nothing is taken over whose former state is not kept where any administrator's uninstall
+    // finds it.
+    if (!RecordPriorState(extension, ownRow)) return;
     SavePriorState(extension, setupKey);
   }
   WriteString(kHkcr, extension, nullptr, isZipRow ? kZipProgId : kArchiveProgId);
@@ -60,32 +58,65 @@ void Associate(const WChar* extension, const WChar* setupKey, bool newWanted, bo
     for (unsigned n = 0; n < kVolumesAssociated; ++n) {
       WChar volume[kExtensionCapacity];
       VolumeExtension(n, volume, kExtensionCapacity);
-      WriteString(kHkcr, volume, nullptr, kArchiveProgId);
+      if (HoldsOwnProgId(volume) || RecordPriorState(volume, false)) WriteString(kHkcr, volume, nullptr, kArchiveProgId);
     }
-  if (newWanted && (isNvxRow || isZipRow)) InstallShellNew(extension, isNvxRow);
+  if (!newWanted || !ownRow) return;
+  // A New-menu entry another program put there since the take-over is recorded before it goes.
+  if (!RecordPriorNewEntry(extension)) return;
+  InstallShellNew(extension, isNvxRow);
 }
 
-// A saved ProgID of the archiver's own (from an earlier run) is not given back.
-void GiveBack(const WChar* extension, const WChar* setupKey, bool exist, bool isNvxRow) {
-  WChar former[kProgIdCapacity];
+// A ProgID registered for the whole machine, not one only a user's own classes hold.
+bool IsMachineClass(const WChar* progId) {
+  const std::u16string_view name(progId);
+  return !name.empty() && name.find(u'\\') == name.npos &&
+         KeyExists(RegRoot::LocalMachine, (u"\\Software\\Classes\\" + std::u16string(name)).c_str());
+}
+
+// The former owner an older version saved in the user's settings, which anyone running as that
+// user can rewrite: honoured only when it names a class of the machine.
+void OlderFormerOwner(const WChar* setupKey, WChar* former) {
   ReadStringHKCU(setupKey, u"Type", former, u"", kProgIdCapacity);
-  if (IsArchiverProgId(former)) former[0] = 0;
-  if (exist) {
-    WriteString(kHkcr, extension, nullptr, former);
-  } else {
-    WriteString(kHkcr, extension, nullptr, u"");
-    DeleteKey(kHkcr, extension);
-  }
-  if (!isNvxRow) return;
+  if (IsArchiverProgId(former) || !IsMachineClass(former)) former[0] = 0;
+}
+
+// The old-style volumes: a recorded one comes back as it was; one that an older version took
+// over gets the former owner of ".nvx" it saved, or goes. Another program's stay.
+void GiveBackVolumes(const WChar* setupKey) {
+  WChar former[kProgIdCapacity];
+  OlderFormerOwner(setupKey, former);
+  const bool exist = ReadDwordHKCU(setupKey, u"Exist", 1) != 0;
   for (unsigned n = 0; n < kVolumesGivenBack; ++n) {
     WChar volume[kExtensionCapacity];
     VolumeExtension(n, volume, kExtensionCapacity);
-    if (IsClaimedByAnother(volume)) continue;
-    if (exist && former[0] != 0)
-      WriteString(kHkcr, volume, nullptr, former);
-    else
-      DeleteKey(kHkcr, volume);
+    if (GiveBackFromRecord(volume, false, true)) continue;
+    if (HoldsOwnProgId(volume)) {
+      if (exist && former[0] != 0)
+        WriteString(kHkcr, volume, nullptr, former);
+      else
+        DeleteKey(kHkcr, volume);
+    }
   }
+}
+
+// From the per-user state of an older version.
+void GiveBackOlder(const WChar* extension, const WChar* setupKey, bool associate, bool isNvxRow, bool isZipRow) {
+  bool exist = ReadDwordHKCU(setupKey, u"Exist", 1) != 0;
+  if (!associate) {
+    WChar former[kProgIdCapacity];
+    OlderFormerOwner(setupKey, former);
+    if (exist) {
+      WriteString(kHkcr, extension, nullptr, former);
+    } else {
+      WriteString(kHkcr, extension, nullptr, u"");
+      DeleteKey(kHkcr, extension);
+    }
+    if (isNvxRow) GiveBackVolumes(setupKey);
+  }
+  if (!isNvxRow && !isZipRow) return;
+  RestoreShellNew(extension, exist);
+  // The key could not go while our ShellNew subkey was still in it.
+  if (!associate && !exist) DeleteKey(kHkcr, extension);
 }
 }  // namespace
 
@@ -101,13 +132,14 @@ void AssociateExtension(const WChar* extension, bool associate, bool shellExt, b
   FormatString(setupKey, kSetupKeyCapacity, kSetupKeyFormat, extension);
   bool newWanted = NewWanted(shellExt, isNvxRow, isZipRow);
   if (associate) Associate(extension, setupKey, newWanted, isNvxRow, isZipRow);
+  if (associate && newWanted) return;
+  // Recorded: what is still the archiver's comes back, even of an extension another program has
+  // claimed since; while it stays associated, only its New-menu entry goes.
+  if (GiveBackFromRecord(extension, isNvxRow || isZipRow, !associate)) {
+    if (!associate && isNvxRow) GiveBackVolumes(setupKey);
+    return;
+  }
   // An unticked extension of another program, or of nobody, is left alone.
   if (!IsOwnAssociation(extension)) return;
-  if (associate && newWanted) return;
-  bool exist = ReadDwordHKCU(setupKey, u"Exist", 1) != 0;
-  if (!associate) GiveBack(extension, setupKey, exist, isNvxRow);
-  if (!isNvxRow && !isZipRow) return;
-  RestoreShellNew(extension, exist);
-  // The key could not go while our ShellNew subkey was still in it.
-  if (!associate && !exist) DeleteKey(kHkcr, extension);
+  GiveBackOlder(extension, setupKey, associate, isNvxRow, isZipRow);
 }

@@ -26,8 +26,8 @@ struct Template {
   const uint8_t* bytes;
   size_t size;
 };
-constexpr Template kNvx = {u"nvxnew.dat", kNvxTemplate, sizeof kNvxTemplate};
-constexpr Template kZip = {u"zipnew.dat", kZipTemplate, sizeof kZipTemplate};
+constexpr Template kNvx = {kNvxTemplateName, kNvxTemplate, sizeof kNvxTemplate};
+constexpr Template kZip = {kZipTemplateName, kZipTemplate, sizeof kZipTemplate};
 
 // A template the user changed without changing its length stays as it is.
 void EnsureTemplate(const WChar* path, const Template& t) {
@@ -37,6 +37,11 @@ void EnsureTemplate(const WChar* path, const Template& t) {
   if (!file) return;
   std::fwrite(t.bytes, 1, t.size, file);
   CloseStream(file);
+}
+// "X:\...": a file on a drive of this machine's own naming.
+bool IsLocalPath(const WChar* path) {
+  const WChar drive = ToUpperAscii(path[0]);
+  return drive >= u'A' && drive <= u'Z' && path[1] == u':' && path[2] == u'\\';
 }
 }  // namespace
 
@@ -73,6 +78,9 @@ void RestoreShellNew(const WChar* extension, bool exist) {
   ReadStringHKCU(setupKey, u"ShellNew", saved, u"", kPathCapacity);
   DeleteValue(kHkcr, key, u"FileName");
   if (saved[0] == 0) return;
+  // An older version kept this in the user's settings, which anyone running as the user can
+  // rewrite: no share or device path goes into the machine's classes.
+  if (saved[0] != u'*' && !IsLocalPath(saved)) return;
   // "*" stands for a NullFile entry.
   if (saved[0] == u'*')
     WriteString(kHkcr, key, u"NullFile", u"");

@@ -53,4 +53,7 @@ uint32_t DeleteRegistryKeyInView(RegistryKey parent, const WChar* subKey, uint32
 // success; a name that does not fit with its terminator gives ERROR_MORE_DATA, the end of the
 // list ERROR_NO_MORE_ITEMS.
 uint32_t EnumRegistryKey(RegistryKey key, uint32_t index, WChar* name, uint32_t* nameLength);
+// RegEnumValueW without type or data: the name of the value at `index` (the default value's is
+// empty); needs KEY_QUERY_VALUE. `nameLength` as for EnumRegistryKey.
+uint32_t EnumRegistryValue(RegistryKey key, uint32_t index, WChar* name, uint32_t* nameLength);
 }  // namespace platform

@@ -4,6 +4,7 @@
 // Win32 values the logic needs, under names that cannot clash with <windows.h> macros.
 namespace win {
 constexpr uint32_t kErrorSuccess = 0;
+constexpr uint32_t kErrorInvalidFunction = 1;
 constexpr uint32_t kErrorFileNotFound = 2;
 constexpr uint32_t kErrorPathNotFound = 3;
 constexpr uint32_t kErrorAccessDenied = 5;

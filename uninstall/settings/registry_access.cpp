@@ -50,6 +50,11 @@ uint32_t SetValue(RegRoot root, const WChar* key, const WChar* name, uint32_t ty
 }
 }  // namespace
 
+bool ReachesRegistry(RegRoot root, const WChar* key) {
+  WChar entry[kSettingsNameCapacity];
+  return RouteOf(root, key, nullptr, entry) == Route::Registry;
+}
+
 bool KeyExists(RegRoot root, const WChar* key) {
   WChar entry[kSettingsNameCapacity];
   Route route = RouteOf(root, key, nullptr, entry);

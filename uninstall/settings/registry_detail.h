@@ -12,5 +12,8 @@ bool JoinText(WChar* out, size_t capacity, std::initializer_list<const WChar*> p
 // The settings entry name of a value ("HKCU\Setup\ShellExt"), or of a key with an empty name
 // ("HKCU\Setup\"). False, with `out` empty, when it does not fit.
 bool MakeSettingsName(RegRoot root, const WChar* key, const WChar* name, WChar* out, size_t capacity);
+// Whether operations on the key reach the Windows registry: not the product's own keys while a
+// settings file serves them, and nothing while its Integration flag is off.
+bool ReachesRegistry(RegRoot root, const WChar* key);
 // Deletes the key at `path` and every key below it, in repeated passes.
 void DeleteRegistryTree(RegRoot root, const WChar* path);

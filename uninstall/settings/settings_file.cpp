@@ -101,10 +101,12 @@ bool IsIntegrationEnabled() {
   return state.integration;
 }
 
-bool IsSettingsFileSaved() {
+void ReachRegistryDespiteSettingsFile() {
   EnsureSettingsLoaded();
-  return !state.loaded || state.saveSettings;
+  state.integration = true;
 }
+
+bool SettingsFileStillPresent() { return state.loaded && FileExists(state.path); }
 
 bool SaveSettingsFile() {
   if (!state.loaded || !state.saveSettings) return false;

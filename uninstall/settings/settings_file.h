@@ -12,9 +12,12 @@ void EnsureSettingsLoaded();
 bool IsSettingsFileLoaded();
 // The Integration flag (true without a settings file). Asking loads the file first.
 bool IsIntegrationEnabled();
-// False when a settings file is loaded whose SaveSettings is 0: what this run stores in it is
-// gone at exit. Asking loads the file first.
-bool IsSettingsFileSaved();
+// Lets this run reach the registry although the file's Integration flag is off (the flag itself
+// stays as the file has it): an uninstall must take away what a setup wrote before the file came.
+void ReachRegistryDespiteSettingsFile();
+// Whether the loaded file is still where it was found: one deleted during the run (by the
+// uninstall list) is not written again at exit.
+bool SettingsFileStillPresent();
 // Writes the entries back, in name order; false, with the file as it was, when nothing is loaded,
 // SaveSettings is 0, or the file cannot be written. Nothing in memory changes.
 bool SaveSettingsFile();

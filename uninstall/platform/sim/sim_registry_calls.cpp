@@ -178,4 +178,18 @@ uint32_t EnumRegistryKey(RegistryKey key, uint32_t index, WChar* name, uint32_t*
   *nameLength = uint32_t(found.size());
   return 0;
 }
+
+uint32_t EnumRegistryValue(RegistryKey key, uint32_t index, WChar* name, uint32_t* nameLength) {
+  if (uint32_t error = sim::detail::Enter("RegEnumValueW")) return error;
+  auto held = Lookup(key);
+  if (uint32_t error = Usable(held, win::kKeyQueryValue)) return error;
+  const auto& values = held->key->values;
+  if (index >= values.size()) return win::kErrorNoMoreItems;
+  const auto& found = values[index].first;
+  if (*nameLength <= found.size()) return win::kErrorMoreData;
+  found.copy(name, found.size());
+  name[found.size()] = 0;
+  *nameLength = uint32_t(found.size());
+  return 0;
+}
 }  // namespace platform

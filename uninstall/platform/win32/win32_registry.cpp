@@ -70,4 +70,11 @@ uint32_t EnumRegistryKey(RegistryKey key, uint32_t index, WChar* name, uint32_t*
   *nameLength = n;
   return uint32_t(r);
 }
+
+uint32_t EnumRegistryValue(RegistryKey key, uint32_t index, WChar* name, uint32_t* nameLength) {
+  DWORD n = *nameLength;
+  LONG r = ::RegEnumValueW(Key(key), index, Wide(name), &n, nullptr, nullptr, nullptr, nullptr);
+  *nameLength = n;
+  return uint32_t(r);
+}
 }  // namespace platform
