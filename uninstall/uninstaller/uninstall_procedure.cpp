@@ -1,5 +1,5 @@
 // Uninstall mode: after the user confirms, the integration goes, then the listed files, and a
-// batch file left running removes the executable and its folder once this process has ended.
+// command interpreter left running removes the executable and its folder once this process has ended.
 #include <cstdio>
 
 #include "common/exe_path.h"
@@ -19,9 +19,9 @@
 #include "platform/win_constants.h"
 #include "runtime/message_box.h"
 #include "runtime/run_state.h"
-#include "uninstaller/batch_file.h"
 #include "uninstaller/list_removal.h"
 #include "uninstaller/remove_integration.h"
+#include "uninstaller/self_removal.h"
 #include "uninstaller/temp_folder.h"
 #include "uninstaller/uninstall_list.h"
 #include "uninstaller/uninstall_procedure.h"
@@ -69,28 +69,6 @@ void RemoveBrowserData(const WChar* tempFolder) {
   if (FileExists(folder)) RemoveFolderTree(folder);
 }
 
-// Writes the batch file into the system's temporary folder and starts it, hidden, from the
-// parent of the installation folder (which must not be the current directory of anything that
-// is to remove it).
-void StartSelfRemoval(const WChar* exePath, const WChar* installDir, bool silent) {
-  WChar batchPath[kPathCapacity];
-  uint32_t length = platform::TempFolderPath(kPathCapacity, batchPath);
-  // Without that folder the batch file would land in, and be looked for from, the wrong place.
-  if (length == 0 || length + TextLength(kBatchFileName) >= kPathCapacity) return;
-  AppendText(batchPath, kBatchFileName, kPathCapacity);
-  std::FILE* batch = OpenStream(batchPath, u"wb");
-  if (!batch) return;
-  WriteSelfRemovalLines(batch, exePath, installDir, batchPath, silent);
-  CloseStream(batch);
-
-  WChar interpreter[kPathCapacity] = {};
-  uint32_t got = platform::ReadEnvironmentVariable(u"COMSPEC", interpreter, kPathCapacity);
-  if (got >= kPathCapacity) interpreter[0] = 0;
-  WChar command[kMessageCapacity];
-  FormatString(command, kMessageCapacity, u"%s /c \"%s\"", interpreter, batchPath);
-  platform::ChangeCurrentDirectory(u"..");
-  platform::StartProcess(command, true, 0, win::kSwHide);
-}
 }  // namespace
 
 void RunUninstall() {
@@ -143,5 +121,7 @@ void RunUninstall() {
     if (CompareNoCase(PointToName(installDir), kProductFolderName) == 0)
       platform::MovePathAtRestart(installDir, nullptr);
   }
+  // The interpreter must not hold the folder it removes as its current directory.
+  platform::ChangeCurrentDirectory(u"..");
   StartSelfRemoval(exePath, installDir, run.SilentMode);
 }

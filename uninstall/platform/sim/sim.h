@@ -70,6 +70,7 @@ struct StartedProcess {
   bool inheritHandles = false;
   uint32_t creationFlags = 0;
   uint16_t showWindow = 0;
+  std::vector<EnvironmentVariable> environment;  // inherited from the caller
 };
 
 struct RegistryState;  // the simulated registry: platform/sim/sim_registry.h
