@@ -7,6 +7,7 @@
 #include "platform/environment.h"
 #include "platform/last_error.h"
 #include "platform/modules.h"
+#include "platform/process_token.h"
 #include "platform/version_facts.h"
 #include "platform/win_constants.h"
 
@@ -46,6 +47,13 @@ TEST_F(SystemContract, EnvironmentVariables) {
   ASSERT_TRUE(platform::WriteEnvironmentVariable(u"NVX_CONTRACT", nullptr));
   EXPECT_EQ(platform::ReadEnvironmentVariable(u"NVX_CONTRACT", buffer, 16), 0u);
   EXPECT_EQ(platform::LastError(), win::kErrorEnvVarNotFound);
+}
+
+TEST_F(SystemContract, TheTokenTellsItsUser) {
+  platform::TokenFacts facts;
+  facts.localSystem = true;
+  ASSERT_TRUE(platform::QueryProcessToken(facts));
+  EXPECT_FALSE(facts.localSystem) << "the tests run as a user";
 }
 
 TEST_F(SystemContract, TheCommandLineStartsWithTheProgram) {

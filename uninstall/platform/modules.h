@@ -17,7 +17,8 @@ int LoadStringFrom(ModuleHandle module, uint32_t id, WChar* dest, int capacity);
 
 // LoadLibraryW of a full path; null on failure.
 ModuleHandle LoadLibraryAt(const WChar* path);
-// LoadLibraryExW(path, NULL, LOAD_LIBRARY_AS_DATAFILE): resources only, no code runs.
+// LoadLibraryExW(path, NULL, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE), the data
+// file flag alone where the pair is refused (ERROR_INVALID_PARAMETER): resources only, no code runs.
 ModuleHandle LoadLibraryAsData(const WChar* path);
 // FreeLibrary.
 bool UnloadModule(ModuleHandle module);

@@ -93,6 +93,11 @@ struct Machine {
   std::vector<ShownMessageBox> messageBoxes;
   std::vector<int> messageBoxAnswers;  // answers in order; IDOK (1) once they run out
   bool administrator = true;  // false: HKLM, and so HKCR, refuse writes with ERROR_ACCESS_DENIED
+  // The tool asks for administrator rights, so Windows (and Wine) start it elevated; deployment
+  // tools run it as LocalSystem, whose token is elevated too.
+  struct {
+    bool elevated = true, localSystem = false;
+  } token;
   std::shared_ptr<RegistryState> registry;  // laid out on first use, after os.wow64
   std::shared_ptr<ShellLinkObjects> shellLinks;  // made on first use
   std::shared_ptr<desktop::State> desktop;  // made on first use

@@ -16,7 +16,11 @@ int LoadStringFrom(ModuleHandle module, uint32_t id, WChar* dest, int capacity) 
 ModuleHandle LoadLibraryAt(const WChar* path) { return ::LoadLibraryW(Wide(path)); }
 
 ModuleHandle LoadLibraryAsData(const WChar* path) {
-  return ::LoadLibraryExW(Wide(path), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE module = ::LoadLibraryExW(Wide(path), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  // Systems before Vista know the data file flag only.
+  if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER)
+    module = ::LoadLibraryExW(Wide(path), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  return module;
 }
 
 bool UnloadModule(ModuleHandle module) { return ::FreeLibrary(static_cast<HMODULE>(module)) != FALSE; }
