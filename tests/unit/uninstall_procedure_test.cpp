@@ -485,15 +485,50 @@ TEST_F(Uninstall, TheBrowserControlDataGoesFromTheTemporaryFolder) {
   EXPECT_TRUE(sim::PathExists(kTemp));
 }
 
-TEST_F(Uninstall, TheBrowserControlDataFollowsTheUsersTemporaryFolder) {
-  sim::MakeFile(u"C:\\Scratch\\Norvex.exe.WebView2\\x");
-  sim::MakeFile(kTemp + u"\\Norvex.exe.WebView2\\x");
-  sim::SetEnvironmentVariable(u"SCRATCH", u"C:\\Scratch");
-  sim::PutRegistryValue(Settings(u"Paths"), u"TempFolder", sim::StringValue(u"%SCRATCH%"));
+// The setting is the user's to point anywhere: the data goes only from the user's own temporary
+// folder, whichever way the setting names it.
+TEST_F(Uninstall, TheBrowserControlDataGoesOnlyFromTheUsersOwnTemporaryFolder) {
+  struct Case {
+    const char16_t* setting;
+    bool removed;
+  } cases[] = {{u"%SCRATCH%", false}, {u"C:\\Windows", false}, {u"%TEMPDIR%", true}, {u"c:\\USERS\\root\\temp\\", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.setting));
+    sim::Reset();
+    SetUp();
+    sim::MakeFile(u"C:\\Scratch\\Norvex.exe.WebView2\\x");
+    sim::MakeFile(u"C:\\Windows\\Norvex.exe.WebView2\\x");
+    sim::MakeFile(kTemp + u"\\Norvex.exe.WebView2\\x");
+    sim::SetEnvironmentVariable(u"SCRATCH", u"C:\\Scratch");
+    sim::SetEnvironmentVariable(u"TEMPDIR", kTemp);
+    sim::PutRegistryValue(Settings(u"Paths"), u"TempFolder", sim::StringValue(c.setting));
+    sim::MakeFile(kList, "");
+    RunUninstall();
+    EXPECT_TRUE(sim::PathExists(u"C:\\Scratch\\Norvex.exe.WebView2\\x"));
+    EXPECT_TRUE(sim::PathExists(u"C:\\Windows\\Norvex.exe.WebView2\\x"));
+    EXPECT_EQ(sim::PathExists(kTemp + u"\\Norvex.exe.WebView2"), !c.removed);
+  }
+}
+
+// Run as LocalSystem, the temporary folder is the system's own, where any user can plant the
+// folder: nothing there is the run's to delete.
+TEST_F(Uninstall, AsLocalSystemNoBrowserDataIsRemoved) {
+  sim::machine().token.localSystem = true;
+  sim::machine().tempFolder = u"C:\\Windows\\Temp\\";
+  sim::MakeFile(u"C:\\Windows\\Temp\\Norvex.exe.WebView2\\x");
   sim::MakeFile(kList, "");
   RunUninstall();
-  EXPECT_FALSE(sim::PathExists(u"C:\\Scratch\\Norvex.exe.WebView2"));
-  EXPECT_TRUE(sim::PathExists(kTemp + u"\\Norvex.exe.WebView2\\x"));
+  EXPECT_TRUE(sim::PathExists(u"C:\\Windows\\Temp\\Norvex.exe.WebView2\\x"));
+  EXPECT_EQ(Started().size(), 1u) << "self-removal goes on";
+}
+
+TEST_F(Uninstall, WithoutATemporaryFolderNoBrowserDataIsLookedFor) {
+  sim::FailCall("GetTempPathW", win::kErrorAccessDenied, 0, -1);
+  sim::MakeFile(u"C:\\nvxtemp\\Norvex.exe.WebView2\\x");
+  sim::MakeFile(kList, "");
+  RunUninstall();
+  EXPECT_TRUE(sim::PathExists(u"C:\\nvxtemp\\Norvex.exe.WebView2\\x"));
+  EXPECT_EQ(Started().size(), 1u);
 }
 
 // ---- The command interpreter

@@ -6,6 +6,7 @@
 #include "common/file_ops.h"
 #include "common/format.h"
 #include "common/paths.h"
+#include "common/process_rights.h"
 #include "common/strings.h"
 #include "integration/shortcuts.h"
 #include "lang/language_sources.h"
@@ -62,8 +63,16 @@ void DeleteHelpIndexes() {
   }
 }
 
-// What the archiver's browser control left in its temporary folder.
+// What the archiver's browser control left in its temporary folder; only the user's own: the
+// setting that names the folder is the user's to change, and LocalSystem has no user whose data
+// it could be.
 void RemoveBrowserData(const WChar* tempFolder) {
+  if (tempFolder[0] == 0 || RunsAsLocalSystem()) return;
+  WChar own[kPathCapacity];
+  uint32_t length = platform::TempFolderPath(kPathCapacity, own);
+  if (length == 0 || length >= kPathCapacity) return;
+  AddTrailingSlash(own, kPathCapacity);
+  if (CompareNoCase(own, tempFolder) != 0) return;
   WChar folder[kPathCapacity];
   JoinPath(tempFolder, kBrowserDataFolder, folder, kPathCapacity);
   if (FileExists(folder)) RemoveFolderTree(folder);

@@ -3,6 +3,7 @@
 // model of the Windows behaviour the system relies on; every platform call is recorded by its
 // Win32 name and any call can be made to fail with a chosen Win32 error.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,6 +128,8 @@ struct Machine {
   bool oleStarted = false;
   bool layoutRightToLeft = false;
   std::vector<ShellNotification> shellNotifications;
+  // Another party acting while the tool runs: called with each call's Win32 name as it is made.
+  std::function<void(std::string_view call)> beforeCall;
 };
 
 Machine& machine();
