@@ -109,6 +109,8 @@ struct Machine {
                                    {nullptr, u"C:\\windows\\system32\\hhctrl.ocx", {}, {}}};
   std::u16string systemFolder = u"C:\\windows\\system32";  // what a 32-bit process is told
   bool hasSetDllDirectory = true;
+  bool hasSetDefaultDllDirectories = true;
+  std::vector<uint32_t> defaultDllDirectoryCalls;
   std::vector<std::u16string> dllDirectoryCalls;  // "(null)" for a null argument
 
   // Shell folders by CSIDL, as a Wine prefix of the user "root" has them; a folder that does not

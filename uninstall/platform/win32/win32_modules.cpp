@@ -44,6 +44,15 @@ bool SetDllDirectoryIfPresent(const WChar* folder) {
   return true;
 }
 
+bool SetDefaultDllDirectoriesIfPresent(uint32_t flags) {
+  using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+  HMODULE kernel = ::GetModuleHandleW(L"kernel32");
+  auto fn = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFn>(
+                         reinterpret_cast<void*>(::GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                   : nullptr;
+  return fn && fn(flags);
+}
+
 void* FindProcedure(ModuleHandle module, const char* name) {
   return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(module), name));
 }
