@@ -242,6 +242,100 @@ TEST_F(UninstallRun, SilentUninstallRemovesTheInstallationAndItsFolder) {
   ExpectNoIntegration();
 }
 
+// A Unix symbolic link, which Wine reports as a reparse point: the stand-in for a junction.
+bool MakeUnixLink(const std::wstring& target, const std::wstring& link) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+  if (!unixName) return false;
+  char* from = unixName(target.c_str());
+  std::wstring to = link.substr(0, link.find_last_of(L'\\'));
+  char* where = unixName(to.c_str());
+  if (!from || !where) return false;
+  std::string name = Utf8(link.substr(link.find_last_of(L'\\') + 1));
+  std::string line = std::string("Z:\\bin\\ln -s ") + from + " " + where + "/" + name;
+  HeapFree(GetProcessHeap(), 0, from);
+  HeapFree(GetProcessHeap(), 0, where);
+  std::wstring command(line.begin(), line.end());
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  WaitForSingleObject(pi.hProcess, 10000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT;
+}
+
+// The browser data goes only from the user's own temporary folder, and never through a link:
+// a victim's folder named by the user's setting, reached through a link inside the data, or
+// through a link on the way to the temporary folder keeps everything.
+TEST_F(UninstallRun, TheBrowserDataNeverTakesAnotherFolderWithIt) {
+  const std::wstring victim = root + L"\\victim";
+  auto plantVictim = [&] {
+    CreateDirectoryW(victim.c_str(), nullptr);
+    CreateDirectoryW((victim + L"\\Norvex.exe.WebView2").c_str(), nullptr);
+    ASSERT_TRUE(WriteBytes(victim + L"\\keep.txt", "someone else's"));
+    ASSERT_TRUE(WriteBytes(victim + L"\\Norvex.exe.WebView2\\keep.txt", "someone else's"));
+  };
+  auto victimKept = [&] {
+    EXPECT_TRUE(Exists(victim + L"\\keep.txt"));
+    EXPECT_TRUE(Exists(victim + L"\\Norvex.exe.WebView2\\keep.txt"));
+  };
+  const std::wstring own = root + L"\\own temp";
+  ASSERT_TRUE(CreateDirectoryW(own.c_str(), nullptr));
+  ScopedVariable tmp(L"TMP", own), temp(L"TEMP", own);
+  plantVictim();
+  {
+    SCOPED_TRACE("the setting names the victim's folder");
+    InstallAt(L"Norvex");
+    PutString(HKEY_CURRENT_USER, L"Software\\Norvex\\Paths", L"TempFolder", victim.c_str());
+    UninstallSilently();
+    victimKept();
+  }
+  {
+    SCOPED_TRACE("a link inside the data");
+    InstallAt(L"Norvex");
+    const std::wstring data = own + L"\\Norvex.exe.WebView2";
+    ASSERT_TRUE(CreateDirectoryW(data.c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(data + L"\\Local State", "the archiver's"));
+    ASSERT_TRUE(MakeUnixLink(victim, data + L"\\Sub"));
+    UninstallSilently();
+    victimKept();
+    EXPECT_FALSE(Exists(data)) << "the data and the link go";
+  }
+  {
+    SCOPED_TRACE("a link on the way");
+    InstallAt(L"Norvex");
+    const std::wstring linked = root + L"\\linked temp";
+    ASSERT_TRUE(MakeUnixLink(victim, linked));
+    ScopedVariable tmpLink(L"TMP", linked), tempLink(L"TEMP", linked);
+    UninstallSilently();
+    victimKept();
+    DeleteFileW(linked.c_str());
+    RemoveDirectoryW(linked.c_str());
+  }
+}
+
+// A language library of the user's language folder, with code in its DllMain, under a version
+// lie that once made the tool load it as a program.
+TEST_F(UninstallRun, TheLanguageFoldersLibraryRunsNoCode) {
+  const wchar_t kMarker[] = L"C:\\nvx_dllmain_ran.txt";
+  DeleteFileW(kMarker);
+  InstallAt(L"Norvex");
+  const std::wstring lang = root + L"\\lang";
+  ASSERT_TRUE(CreateDirectoryW(lang.c_str(), nullptr));
+  ASSERT_TRUE(CopyInto(BuildFolder() + L"\\tests\\lang\\code\\nvxlng.dll", lang));
+  PutString(HKEY_CURRENT_USER, L"Software\\Norvex\\General", L"LanguageFolder", lang.c_str());
+  const wchar_t kVersionLie[] = L"Software\\Wine\\AppDefaults\\uninstall.exe";
+  PutString(HKEY_CURRENT_USER, kVersionLie, L"Version", L"winxp");
+  StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/wait");
+  EXPECT_EQ(WaitForExit(p), 0);
+  RegDeleteTreeW(HKEY_CURRENT_USER, kVersionLie);
+  EXPECT_FALSE(Exists(kMarker)) << "DllMain ran";
+  DeleteFileW(kMarker);
+}
+
 // The paths reach the interpreter through its environment, whole. (A folder named after a defined
 // variable, "%PATH%", is left out: Wine's cmd expands variables again inside a value, Windows'
 // does not.)
