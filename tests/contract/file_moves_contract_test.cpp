@@ -200,16 +200,13 @@ TEST_F(FileMovesContract, ShortNamesStandInForLongOnes) {
   std::u16string plain = ShortForm(In(u"Norvex\\readme.txt"));
   EXPECT_EQ(plain.substr(plain.size() - 18), u"\\Norvex\\readme.txt") << Utf8(plain);
 
-  // A name with a letter the console's code page lacks gets an alias it can write.
+  // A name with a letter the ANSI code page lacks gets an alias in plain ASCII.
   std::u16string folder = In(u"\u0101rchive folder");
   ASSERT_TRUE(platform::CreateFolder(folder.c_str()));
   std::u16string alias = ShortForm(folder);
   ASSERT_FALSE(alias.empty());
   EXPECT_NE(alias, folder);
-  char oem[1024];
-  bool lost = true;
-  EXPECT_GT(platform::WideToOemChars(alias.c_str(), oem, 1024, &lost), 0);
-  EXPECT_FALSE(lost) << Utf8(alias);
+  for (char16_t c : alias) EXPECT_LT(unsigned(c), 0x80u) << Utf8(alias);
   // The alias names the same folder.
   EXPECT_EQ(platform::AttributesOf(alias.c_str()) & win::kFileAttributeDirectory,
             win::kFileAttributeDirectory);

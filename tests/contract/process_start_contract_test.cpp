@@ -23,6 +23,5 @@ TEST_F(ProcessStartContract, TheCommandInterpreterStartsHidden) {
 
 TEST_F(ProcessStartContract, AMissingProgramIsNotFound) {
   EXPECT_EQ(ErrorOfStart(u"C:\\no such folder\\cmd.exe /c exit"), win::kErrorFileNotFound);
-  // What an absent COMSPEC leaves: the command line starts with a blank.
-  EXPECT_EQ(ErrorOfStart(u" /c \"C:\\x\\Uninstall_Nvx.Bat\""), win::kErrorFileNotFound);
+  EXPECT_EQ(ErrorOfStart(u" /c exit"), win::kErrorFileNotFound);  // no program named
 }

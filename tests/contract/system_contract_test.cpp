@@ -7,6 +7,7 @@
 #include "platform/environment.h"
 #include "platform/last_error.h"
 #include "platform/modules.h"
+#include "platform/process_token.h"
 #include "platform/version_facts.h"
 #include "platform/win_constants.h"
 
@@ -34,15 +35,25 @@ TEST_F(SystemContract, WmiNamesTheOperatingSystem) {
 }
 
 TEST_F(SystemContract, EnvironmentVariables) {
-  SetTestEnvironmentVariable(u"NVX_CONTRACT", u"value \u00E4");
+  ASSERT_TRUE(platform::WriteEnvironmentVariable(u"NVX_CONTRACT", u"value \u00E4"));
   WChar buffer[16];
   EXPECT_EQ(platform::ReadEnvironmentVariable(u"nvx_contract", buffer, 16), 7u);
   EXPECT_EQ(std::u16string(buffer), u"value \u00E4");
   // Too small: the size needed, terminator included.
   EXPECT_EQ(platform::ReadEnvironmentVariable(u"NVX_CONTRACT", buffer, 4), 8u);
-  SetTestEnvironmentVariable(u"NVX_CONTRACT", nullptr);
+  ASSERT_TRUE(platform::WriteEnvironmentVariable(u"nvx_contract", u"%&^\"!"));
+  EXPECT_EQ(platform::ReadEnvironmentVariable(u"NVX_CONTRACT", buffer, 16), 5u);
+  EXPECT_EQ(std::u16string(buffer), u"%&^\"!") << "kept as written";
+  ASSERT_TRUE(platform::WriteEnvironmentVariable(u"NVX_CONTRACT", nullptr));
   EXPECT_EQ(platform::ReadEnvironmentVariable(u"NVX_CONTRACT", buffer, 16), 0u);
   EXPECT_EQ(platform::LastError(), win::kErrorEnvVarNotFound);
+}
+
+TEST_F(SystemContract, TheTokenTellsItsUser) {
+  platform::TokenFacts facts;
+  facts.localSystem = true;
+  ASSERT_TRUE(platform::QueryProcessToken(facts));
+  EXPECT_FALSE(facts.localSystem) << "the tests run as a user";
 }
 
 TEST_F(SystemContract, TheCommandLineStartsWithTheProgram) {

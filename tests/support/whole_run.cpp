@@ -21,7 +21,6 @@ void PlantInstalledProduct() {
   sim::MakeFile(kInstallFolder + u"\\Uninstall.lst",
                 "Formats\\7z.fmt\r\nFormats\\zip.fmt\r\nFormats\r\nNorvex.exe\r\nnvxext.dll\r\nnvxext64.dll\r\n"
                 "norvex.chm\r\nnvxnew.dat\r\nzipnew.dat\r\nuninstall.exe\r\nUninstall.lst\r\n");
-  sim::SetEnvironmentVariable(u"COMSPEC", std::u16string_view(u"C:\\windows\\system32\\cmd.exe"));
   PlantWindowsClasses();
 }
 
@@ -83,7 +82,6 @@ const std::vector<std::u16string>& ProductFileLocations() {
       u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Norvex.lnk",
       u"C:\\users\\root\\Desktop\\Norvex.lnk",
       u"C:\\users\\Public\\Desktop\\Norvex.lnk",
-      u"C:\\users\\root\\Temp\\Uninstall_Nvx.Bat",
       u"C:\\users\\root\\AppData\\Roaming\\Norvex",
   };
   return locations;

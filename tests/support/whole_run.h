@@ -10,8 +10,8 @@
 #include "platform/sim/sim_registry.h"
 
 // The installed product as the installer leaves it: its files (listed in "Uninstall.lst") in the
-// installation folder, the running tool among them, the command interpreter named by COMSPEC,
-// and the classes Windows has before any setup.
+// installation folder, the running tool among them, the system's command interpreter, and the
+// classes Windows has before any setup.
 void PlantInstalledProduct();
 
 // One process of the tool with these switches after the executable's path, from start-up to its
@@ -19,7 +19,7 @@ void PlantInstalledProduct();
 int RunToolProcess(std::u16string_view switches);
 
 // The registry and the files the product may write: its own keys and values, the installation
-// folder, its shortcuts and the batch file. Everything else belongs to Windows or to other
+// folder and its shortcuts. Everything else belongs to Windows or to other
 // programs.
 bool IsProductRegistryLine(std::string_view line);
 const std::vector<std::u16string>& ProductFileLocations();

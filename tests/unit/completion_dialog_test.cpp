@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_files.h"
@@ -115,15 +116,57 @@ TEST_F(CompletionDialog, TheLicenceAndTheHomePageAreOpenedThroughTheShell) {
   EXPECT_EQ(sim::ShellOpens()[1].file, u"https://www.norvex.com/");
 }
 
-TEST_F(CompletionDialog, ALanguageFolderWithALicenceGivesTheTranslatedOne) {
-  sim::MakeFile(u"C:\\Lang\\license.txt");
-  SetLanguageFolder(u"C:\\Lang");
+// What the shell opens for an elevated run comes from the installation folder only: the language
+// folder and the current folder are the user's to fill.
+TEST_F(CompletionDialog, ALanguageFolderWithALicenceGivesTheTranslatedOneUnlessElevated) {
+  for (bool elevated : {false, true}) {
+    SCOPED_TRACE(elevated ? "elevated" : "standard user");
+    sim::machine().token.elevated = elevated;
+    size_t before = sim::ShellOpens().size();
+    sim::MakeFile(u"C:\\Lang\\license.txt");
+    SetLanguageFolder(u"C:\\Lang");
+    ShowDone([](sim::DialogUser& user) {
+      user.Click(IDC_VIEWLICENSE);
+      user.PressEscape();
+    });
+    ASSERT_EQ(sim::ShellOpens().size(), before + 1);
+    EXPECT_EQ(sim::ShellOpens().back().file, elevated ? std::u16string(kInstallFolder) + u"\\license.txt"
+                                                  : u"C:\\Lang\\license.txt");
+  }
+}
+
+TEST_F(CompletionDialog, ElevatedTheLicenceIsTheInstallationFoldersWhateverTheCurrentFolder) {
+  sim::MakeFolder(u"C:\\users\\root\\Downloads");
+  ASSERT_TRUE(platform::ChangeCurrentDirectory(u"C:\\users\\root\\Downloads"));
   ShowDone([](sim::DialogUser& user) {
     user.Click(IDC_VIEWLICENSE);
     user.PressEscape();
   });
   ASSERT_EQ(sim::ShellOpens().size(), 1u);
-  EXPECT_EQ(sim::ShellOpens()[0].file, u"C:\\Lang\\license.txt");
+  EXPECT_EQ(sim::ShellOpens()[0].file, std::u16string(kInstallFolder) + u"\\license.txt");
+}
+
+// A translation names the home page; elevated, only a web address is opened through the shell.
+TEST_F(CompletionDialog, ElevatedTheHomePageIsOpenedOnlyAsAWebAddress) {
+  struct Case {
+    const char16_t* page;
+    bool elevated, opened;
+  } cases[] = {
+      {u"C:\\Users\\root\\evil.exe", true, false}, {u"file:///C:/Users/root/evil.exe", true, false},
+      {u"httpx://norvex.com/", true, false},        {u"HTTPS://example.org/de/", true, true},
+      {u"http://example.org/", true, true},          {u"C:\\Users\\root\\page.htm", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.page));
+    sim::machine().token.elevated = c.elevated;
+    size_t before = sim::ShellOpens().size();
+    ASSERT_TRUE(UseLanguage(u"IDS_HOMEURL " + std::u16string(c.page) + u"\r\n"));
+    ShowDone([](sim::DialogUser& user) {
+      user.Click(IDC_HOMEPAGE);
+      user.PressEscape();
+    });
+    EXPECT_EQ(sim::ShellOpens().size(), before + (c.opened ? 1 : 0));
+  }
 }
 
 TEST_F(CompletionDialog, ItSpeaksTheLanguageOfTheLanguageFile) {

@@ -18,11 +18,13 @@ using Entry = FreshProcess;
 TEST_F(Entry, StartsUpAndReleasesInOrder) {
   sim::machine().commandLine = u"uninstall.exe /unknown";
   EXPECT_EQ(RunProcess(sim::kExeModule), 0);
-  EXPECT_TRUE(CalledInOrder({"SetDllDirectoryW", "LoadLibraryExW", "OleInitialize",
+  EXPECT_TRUE(CalledInOrder({"SetDefaultDllDirectories", "SetDllDirectoryW", "LoadLibraryExW", "OleInitialize",
                              "GetSystemDirectoryW", "LoadLibraryW", "LoadIconW", "CreateFontW",
                              "GetEnvironmentVariableW", "GetCommandLineW", "FreeLibrary",
                              "OleUninitialize", "DeleteObject"}));
   EXPECT_EQ(sim::machine().dllDirectoryCalls, std::vector<std::u16string>{u""});
+  // The system folder only, before any library is loaded.
+  EXPECT_EQ(sim::machine().defaultDllDirectoryCalls, std::vector<uint32_t>{win::kLoadLibrarySearchSystem32});
   ASSERT_EQ(sim::machine().fonts.size(), 1u);
   const auto& font = sim::machine().fonts[0];
   EXPECT_EQ(font.height, -12);
@@ -35,6 +37,7 @@ TEST_F(Entry, StartsUpAndReleasesInOrder) {
 
 TEST_F(Entry, StartUpFailuresDoNotStopTheProgram) {
   sim::machine().hasSetDllDirectory = false;
+  sim::machine().hasSetDefaultDllDirectories = false;
   sim::machine().libraryFiles.clear();  // no rich-edit library
   sim::FindModule(sim::kExeModule)->resources.clear();  // no icon
   sim::FailCall("CreateFontW", win::kErrorNotEnoughMemory);

@@ -77,14 +77,21 @@ TEST_F(HelpViewer, ALibraryWithoutTheEntryShowsNothing) {
   EXPECT_TRUE(sim::HelpCalls().empty());
 }
 
-TEST_F(HelpViewer, TheLanguageFolderMayHoldATranslatedHelpFile) {
-  sim::MakeFile(kHelpBesideExe);
-  sim::AddDrive(u'D');
-  sim::MakeFile(u"D:\\Lang\\norvex.chm");
-  SetLanguageFolder(u"D:\\Lang");
-  OpenHelp(nullptr);
-  ASSERT_EQ(sim::HelpCalls().size(), 1u);
-  EXPECT_EQ(sim::HelpCalls()[0].file, u"D:\\Lang\\norvex.chm");
+// HTML Help can run programs: elevated, the help file comes from the installation folder only.
+TEST_F(HelpViewer, TheLanguageFolderMayHoldATranslatedHelpFileUnlessElevated) {
+  for (bool elevated : {false, true}) {
+    SCOPED_TRACE(elevated ? "elevated" : "standard user");
+    sim::Reset();
+    ResetHelpViewer();
+    sim::machine().token.elevated = elevated;
+    sim::MakeFile(kHelpBesideExe);
+    sim::AddDrive(u'D');
+    sim::MakeFile(u"D:\\Lang\\norvex.chm");
+    SetLanguageFolder(u"D:\\Lang");
+    OpenHelp(nullptr);
+    ASSERT_EQ(sim::HelpCalls().size(), 1u);
+    EXPECT_EQ(sim::HelpCalls()[0].file, elevated ? kHelpBesideExe : u"D:\\Lang\\norvex.chm");
+  }
 }
 
 TEST_F(HelpViewer, APathTheAnsiCodePageCannotSpellIsTriedOnceMoreInItsShortForm) {

@@ -95,15 +95,22 @@ TEST_F(LanguageSources, TheLanguageFileSwitchesTheLayout) {
   EXPECT_TRUE(sim::machine().layoutRightToLeft);
 }
 
-TEST_F(LanguageSources, OlderSystemsLoadTheLibraryAsAProgram) {
-  sim::AddLibraryFile(kLibraryBesideExe, {{IDS_BETA, u"b"}});
-  sim::machine().os.major = 5;
-  sim::machine().os.minor = 1;
-  sim::machine().os.servicePackMajor = 1;
-  StartLanguage();
-  EXPECT_EQ(sim::CountCalls("LoadLibraryW"), 1u);
-  EXPECT_EQ(sim::CountCalls("LoadLibraryExW"), 0u);
-  EXPECT_TRUE(Resources().loaded);
+// Loaded as a program, a library of the user's language folder would run its code with the
+// tool's rights: whatever the system's version says, or when it says nothing, it is data.
+TEST_F(LanguageSources, TheLibraryIsDataOnEverySystem) {
+  for (bool versionFails : {false, true}) {
+    SCOPED_TRACE(versionFails ? "no version" : "Windows XP SP1");
+    sim::Reset();
+    sim::AddLibraryFile(kLibraryBesideExe, {{IDS_BETA, u"b"}});
+    sim::machine().os.major = 5;
+    sim::machine().os.minor = 1;
+    sim::machine().os.servicePackMajor = 1;
+    if (versionFails) sim::FailCall("GetVersionExW", win::kErrorInvalidParameter, 0, -1);
+    StartLanguage();
+    EXPECT_EQ(sim::CountCalls("LoadLibraryW"), 0u);
+    EXPECT_EQ(sim::CountCalls("LoadLibraryExW"), 1u);
+    EXPECT_TRUE(Resources().loaded);
+  }
 }
 
 TEST_F(LanguageSources, AnOverlongFolderValueIsCutNotOverrun) {

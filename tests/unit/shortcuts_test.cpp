@@ -188,7 +188,7 @@ TEST_F(Shortcuts, AGroupThatIsAJunctionIsLeftAlone) {
   sim::SetPathAttributes(kUserGroup, win::kFileAttributeDirectory | win::kFileAttributeReparsePoint);
   CreateShortcuts(Options(false, false, false), nullptr, 0, nullptr);
   EXPECT_TRUE(sim::PathExists(In(kUserGroup, u"Norvex.lnk")));
-  EXPECT_EQ(sim::CountCalls("SHFileOperationW"), 0u);  // the common group does not exist
+  EXPECT_EQ(sim::CountCalls("RemoveDirectoryW"), 0u);  // the common group does not exist
 }
 
 TEST_F(Shortcuts, AGroupThatIsAJunctionKeepsTheFilesItLeadsTo) {
@@ -199,7 +199,7 @@ TEST_F(Shortcuts, AGroupThatIsAJunctionKeepsTheFilesItLeadsTo) {
   EXPECT_TRUE(sim::PathExists(In(kUserGroup, u"Norvex.lnk")));
 }
 
-TEST_F(Shortcuts, AJunctionInsideAGroupGoesAsALinkBeforeTheTreeIsDeleted) {
+TEST_F(Shortcuts, AJunctionInsideAGroupGoesAsALink) {
   std::u16string junction = In(kCommonGroup, u"Shared");
   ASSERT_TRUE(sim::MakeFile(In(junction, u"data.txt"), "what the junction leads to"));
   sim::SetPathAttributes(junction, win::kFileAttributeDirectory | win::kFileAttributeReparsePoint);
@@ -208,7 +208,6 @@ TEST_F(Shortcuts, AJunctionInsideAGroupGoesAsALinkBeforeTheTreeIsDeleted) {
   CreateShortcuts(Options(false, false, false), nullptr, 0, nullptr);
 
   EXPECT_FALSE(sim::PathExists(kCommonGroup));
-  EXPECT_TRUE(CalledInOrder({"RemoveDirectoryW", "SHFileOperationW"}));
 }
 
 TEST_F(Shortcuts, ATreeWhoseJunctionCannotBeUnlinkedIsLeftAlone) {
@@ -220,7 +219,6 @@ TEST_F(Shortcuts, ATreeWhoseJunctionCannotBeUnlinkedIsLeftAlone) {
   CreateShortcuts(Options(false, false, false), nullptr, 0, nullptr);
 
   EXPECT_TRUE(sim::PathExists(In(junction, u"data.txt")));
-  EXPECT_EQ(sim::CountCalls("SHFileOperationW"), 0u);
 }
 
 TEST_F(Shortcuts, TheDesktopLinkIsUpdatedWhereItIsElseMadeForAllUsers) {
@@ -471,8 +469,38 @@ TEST_F(Shortcuts, RemoveFolderTreeTakesOnlyFoldersItCanNameWhole) {
   RemoveFolderTree(u"C:\\nowhere");
   EXPECT_TRUE(sim::PathExists(deep));
   EXPECT_TRUE(sim::PathExists(u"C:\\plain\\sub\\f.txt"));
-  EXPECT_EQ(sim::CountCalls("SHFileOperationW"), 0u);
+  EXPECT_EQ(sim::CountCalls("RemoveDirectoryW"), 0u);
 
+  sim::SetPathAttributes(u"C:\\plain\\sub\\f.txt", win::kFileAttributeReadonly);
   RemoveFolderTree(u"C:\\plain");
-  EXPECT_FALSE(sim::PathExists(u"C:\\plain"));
+  EXPECT_FALSE(sim::PathExists(u"C:\\plain")) << "read-only files go too";
+}
+
+// The tree lies where a standard user writes: a link on the way to it, or one that replaces a
+// folder of it while the deletion runs, must never lead the deletion elsewhere.
+TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughALink) {
+  constexpr uint32_t kLink = win::kFileAttributeDirectory | win::kFileAttributeReparsePoint;
+  ASSERT_TRUE(sim::MakeFile(u"C:\\Temp\\Tree\\victim.txt", "someone else's"));
+  sim::SetPathAttributes(u"C:\\Temp", kLink);
+  RemoveFolderTree(u"C:\\Temp\\Tree");
+  EXPECT_TRUE(sim::PathExists(u"C:\\Temp\\Tree\\victim.txt")) << "a link on the way";
+  EXPECT_EQ(sim::CountCalls("DeleteFileW") + sim::CountCalls("RemoveDirectoryW"), 0u);
+
+  // A link inside the tree.
+  ASSERT_TRUE(sim::MakeFile(u"C:\\Inside\\Tree\\Sub\\victim.txt", "someone else's"));
+  sim::SetPathAttributes(u"C:\\Inside\\Tree\\Sub", kLink);
+  RemoveFolderTree(u"C:\\Inside\\Tree");
+  EXPECT_FALSE(sim::PathExists(u"C:\\Inside\\Tree"));
+  EXPECT_EQ(sim::CountCalls("DeleteFileW"), 0u) << "the link went as a link";
+
+  // Listed as a folder, swapped for a link before it is entered.
+  ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\victim.txt", "someone else's"));
+  ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
+  sim::machine().beforeCall = [](std::string_view call) {
+    if (call == "FindClose") sim::SetPathAttributes(u"C:\\Data\\Tree\\Sub", kLink);
+  };
+  RemoveFolderTree(u"C:\\Data\\Tree");
+  sim::machine().beforeCall = nullptr;
+  EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree"));
+  EXPECT_EQ(sim::CountCalls("DeleteFileW"), 1u) << "only own.txt: the link went as a link";
 }

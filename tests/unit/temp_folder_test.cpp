@@ -50,9 +50,10 @@ TEST_F(TempFolder, AnEmptySettingIsTakenOnlyWhenAskedFor) {
   EXPECT_EQ(Folder(true), u"");
 }
 
-TEST_F(TempFolder, WithoutTheSystemFolderTheLastResortIsNvxtemp) {
+// A fixed folder at the drive root is one any user can create and fill.
+TEST_F(TempFolder, WithoutTheSystemFolderThereIsNone) {
   sim::FailCall("GetTempPathW", win::kErrorAccessDenied);
-  EXPECT_EQ(Folder(false), u"\\nvxtemp\\");
+  EXPECT_EQ(Folder(false), u"");
   sim::machine().tempFolder = u"C:\\very\\long\\temporary\\folder\\";
-  EXPECT_EQ(Folder(false, 10), u"\\nvxtemp\\") << "a system folder that does not fit";
+  EXPECT_EQ(Folder(false, 10), u"") << "a system folder that does not fit";
 }

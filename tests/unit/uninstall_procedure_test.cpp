@@ -1,5 +1,5 @@
 // Uninstall mode on the simulated machine: what is asked, what goes, what is renamed and
-// scheduled for the restart, and the batch file that is left running.
+// scheduled for the restart, and the command interpreter that is left running.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +27,6 @@ namespace {
 const std::u16string kList = kInstallFolder + u"\\Uninstall.lst";
 const std::u16string kExe = kInstallFolder + u"\\uninstall.exe";
 const std::u16string kTemp = u"C:\\users\\root\\Temp";
-const std::u16string kBatch = kTemp + u"\\Uninstall_Nvx.Bat";
 const std::u16string kInterpreter = u"C:\\windows\\system32\\cmd.exe";
 const std::u16string kCommonGroup = u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Norvex";
 
@@ -41,7 +40,7 @@ class Uninstall : public IntegrationMachine {
  protected:
   void SetUp() override {
     IntegrationMachine::SetUp();
-    sim::SetEnvironmentVariable(u"COMSPEC", kInterpreter);
+    sim::SetEnvironmentVariable(u"COMSPEC", u"C:\\Users\\root\\evil.exe");  // the user's own
     sim::machine().messageBoxAnswers = {win::kIdYes};
   }
 
@@ -77,28 +76,45 @@ class Uninstall : public IntegrationMachine {
 
   static const std::vector<sim::ShownMessageBox>& Boxes() { return sim::machine().messageBoxes; }
   static const std::vector<sim::StartedProcess>& Started() { return sim::machine().startedProcesses; }
-  static std::optional<std::string> Batch() { return sim::FileContent(kBatch); }
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start) + " (no line end)");
-  return lines;
+// The command of the interpreter, five tries at removing the executable and its folder, the
+// warning unless silent.
+std::u16string RemovalCommand(bool warning) {
+  const std::u16string attempt = u"del \"%NVX_UNINSTALL_EXE%\" & rd \"%NVX_UNINSTALL_FOLDER%\"";
+  std::u16string command = u"\"" + kInterpreter + u"\" /d /e:on /v:off /s /c \"start \"\" /wait \"%NVX_UNINSTALL_EXE%\" /wait & " + attempt;
+  for (int i = 1; i < 5; ++i) command += u" & if exist \"%NVX_UNINSTALL_EXE%\" (" + attempt;
+  command += u"))))";
+  if (warning) command += u" & if exist \"%NVX_UNINSTALL_EXE%\" \"%NVX_UNINSTALL_EXE%\" /warning";
+  return command + u"\"";
 }
 
-// The lines of the self-removal batch file for these paths, as cmd.exe must read them.
-std::vector<std::string> BatchLines(const std::string& exe, const std::string& dir, const std::string& bat,
-                                    bool warning) {
-  std::vector<std::string> lines{"\"" + exe + "\" /wait"};
-  for (int i = 0; i < 5; ++i)
-    lines.insert(lines.end(), {"del \"" + exe + "\"", "rd \"" + dir + "\"", "if not exist \"" + exe + "\" goto done"});
-  lines.push_back(":done");
-  if (warning) lines.push_back("if exist \"" + exe + "\" \"" + exe + "\" /warning");
-  lines.push_back("del \"" + bat + "\"");
-  return lines;
+// The command line with the variables of the process's environment put in, as cmd.exe reads it
+// before it parses anything (a value is put in once, never read again for variables).
+std::u16string Expanded(const sim::StartedProcess& started) {
+  std::u16string out;
+  const std::u16string& line = started.commandLine;
+  for (size_t i = 0; i < line.size();) {
+    size_t close = line[i] == u'%' ? line.find(u'%', i + 1) : std::u16string::npos;
+    const sim::EnvironmentVariable* found = nullptr;
+    for (const auto& v : started.environment)
+      if (close != std::u16string::npos && CompareNoCase(v.name.c_str(), line.substr(i + 1, close - i - 1).c_str()) == 0)
+        found = &v;
+    if (found) {
+      out += found->value;
+      i = close + 1;
+    } else {
+      out += line[i++];
+    }
+  }
+  return out;
+}
+
+// Counts of `text` in `in`.
+size_t Occurrences(const std::u16string& in, const std::u16string& text) {
+  size_t count = 0;
+  for (size_t at = in.find(text); at != std::u16string::npos; at = in.find(text, at + 1)) ++count;
+  return count;
 }
 }  // namespace
 
@@ -123,38 +139,18 @@ TEST_F(Uninstall, RemovesTheIntegrationAndTheListedFilesAndLeavesTheRestToTheBat
 
   EXPECT_EQ(RegistryChanges(before), "");
   EXPECT_FALSE(sim::PathExists(kCommonGroup));
-  // What is left is the running executable; its batch file removes it and the folder.
+  // What is left is the running executable; the interpreter removes it and the folder.
   EXPECT_EQ(sim::FolderNames(kInstallFolder), std::vector<std::u16string>{u"uninstall.exe"});
   EXPECT_TRUE(sim::PendingRestartMoves().empty());
   EXPECT_EQ(sim::OpenStreams(), 0u);
 
-  EXPECT_EQ(Batch(), std::string("\"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" /wait\r\n"
-                                 "del \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"\r\n"
-                                 "rd \"C:\\Program Files (x86)\\Norvex\"\r\n"
-                                 "if not exist \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" goto done\r\n") +
-                         "del \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"\r\n"
-                         "rd \"C:\\Program Files (x86)\\Norvex\"\r\n"
-                         "if not exist \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" goto done\r\n"
-                         "del \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"\r\n"
-                         "rd \"C:\\Program Files (x86)\\Norvex\"\r\n"
-                         "if not exist \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" goto done\r\n"
-                         "del \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"\r\n"
-                         "rd \"C:\\Program Files (x86)\\Norvex\"\r\n"
-                         "if not exist \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" goto done\r\n"
-                         "del \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\"\r\n"
-                         "rd \"C:\\Program Files (x86)\\Norvex\"\r\n"
-                         "if not exist \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" goto done\r\n"
-                         ":done\r\n"
-                         "if exist \"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" "
-                         "\"C:\\Program Files (x86)\\Norvex\\uninstall.exe\" /warning\r\n"
-                         "del \"C:\\users\\root\\Temp\\Uninstall_Nvx.Bat\"\r\n");
-
   ASSERT_EQ(Started().size(), 1u);
   const auto& started = Started()[0];
-  EXPECT_EQ(started.commandLine, u"C:\\windows\\system32\\cmd.exe /c \"C:\\users\\root\\Temp\\Uninstall_Nvx.Bat\"");
-  EXPECT_EQ(started.program, kInterpreter);
+  EXPECT_EQ(started.commandLine, RemovalCommand(true));
+  EXPECT_EQ(started.program, kInterpreter) << "the system's interpreter, whatever COMSPEC says";
   EXPECT_EQ(started.currentFolder, u"C:\\Program Files (x86)") << "not the folder it is to remove";
-  EXPECT_TRUE(started.inheritHandles);
+  EXPECT_EQ(Occurrences(Expanded(started), u"del \"" + kExe + u"\" & rd \"" + kInstallFolder + u"\""), 5u);
+  EXPECT_FALSE(started.inheritHandles);
   EXPECT_EQ(started.creationFlags, 0u);
   EXPECT_EQ(started.showWindow, win::kSwHide);
 }
@@ -219,7 +215,6 @@ TEST_F(Uninstall, ADeclinedConfirmationChangesNothing) {
   EXPECT_TRUE(sim::PathExists(kList));
   EXPECT_TRUE(sim::PathExists(kCommonGroup));
   EXPECT_TRUE(Resources().loaded) << "the language library stays";
-  EXPECT_FALSE(Batch());
   EXPECT_TRUE(Started().empty());
 }
 
@@ -241,8 +236,7 @@ TEST_F(Uninstall, AMissingListIsReportedAlsoInSilentModeAndChangesNothing) {
     EXPECT_EQ(error.flags, kErrorFlags);
     EXPECT_EQ(RegistryChanges(registry), "") << "the integration stays";
     EXPECT_TRUE(sim::PathExists(kCommonGroup));
-    EXPECT_FALSE(Batch());
-    EXPECT_TRUE(Started().empty());
+      EXPECT_TRUE(Started().empty());
   }
 }
 
@@ -281,10 +275,8 @@ TEST_F(Uninstall, SilentModeAsksNothingAndTellsNothing) {
   EXPECT_TRUE(sim::PathExists(In(u"app.dll.0.tmp")));
   // The file is scheduled; the folder is not, whatever its name.
   EXPECT_EQ(sim::PendingRestartMoves(), (std::vector<sim::RestartMove>{{In(u"app.dll.0.tmp"), u""}}));
-  auto lines = Lines(Batch().value_or(""));
-  EXPECT_EQ(lines, BatchLines("C:\\Program Files (x86)\\Norvex\\uninstall.exe", "C:\\Program Files (x86)\\Norvex",
-                              "C:\\users\\root\\Temp\\Uninstall_Nvx.Bat", false));
-  EXPECT_EQ(lines.size(), 18u);
+  ASSERT_EQ(Started().size(), 1u);
+  EXPECT_EQ(Started()[0].commandLine, RemovalCommand(false)) << "no warning after /S";
 }
 
 TEST_F(Uninstall, MsiModeRemovesTheIntegrationOnly) {
@@ -305,7 +297,6 @@ TEST_F(Uninstall, MsiModeRemovesTheIntegrationOnly) {
   for (const auto& path : {In(u"readme.txt"), In(u"norvex.gid"), kList, kTemp + u"\\Norvex.exe.WebView2"})
     EXPECT_TRUE(sim::PathExists(path)) << Utf8(path);
   EXPECT_EQ(sim::OpenStreams(), 0u) << "the list is closed";
-  EXPECT_FALSE(Batch());
   EXPECT_TRUE(Started().empty());
   EXPECT_NE(RegistryChanges(before), "") << "the uninstall entry and App Paths stay";
 }
@@ -526,93 +517,108 @@ TEST_F(Uninstall, TheBrowserControlDataGoesFromTheTemporaryFolder) {
   EXPECT_TRUE(sim::PathExists(kTemp));
 }
 
-TEST_F(Uninstall, TheBrowserControlDataFollowsTheUsersTemporaryFolder) {
-  sim::MakeFile(u"C:\\Scratch\\Norvex.exe.WebView2\\x");
-  sim::MakeFile(kTemp + u"\\Norvex.exe.WebView2\\x");
-  sim::SetEnvironmentVariable(u"SCRATCH", u"C:\\Scratch");
-  sim::PutRegistryValue(Settings(u"Paths"), u"TempFolder", sim::StringValue(u"%SCRATCH%"));
-  sim::MakeFile(kList, "");
-  RunUninstall();
-  EXPECT_FALSE(sim::PathExists(u"C:\\Scratch\\Norvex.exe.WebView2"));
-  EXPECT_TRUE(sim::PathExists(kTemp + u"\\Norvex.exe.WebView2\\x"));
-  EXPECT_TRUE(Batch()) << "the batch file goes to the system's folder";
-}
-
-// ---- The batch file and the command interpreter
-
-TEST_F(Uninstall, PathsInTheBatchFileAreWrittenAsCmdReadsThem) {
+// The setting is the user's to point anywhere: the data goes only from the user's own temporary
+// folder, whichever way the setting names it.
+TEST_F(Uninstall, TheBrowserControlDataGoesOnlyFromTheUsersOwnTemporaryFolder) {
   struct Case {
-    const char16_t* folder;
-    const char* exe;  // as cmd.exe must read it, in code page 437
-    const char* dir;
-  } cases[] = {
-      // '%' would start a variable; the umlaut has another byte in the console's page.
-      {u"C:\\Apps\\100% N\u00F6rvex", "C:\\Apps\\100%% N\x94rvex\\uninstall.exe", "C:\\Apps\\100%% N\x94rvex"},
-      // A letter the page lacks: the short form of every component that has one.
-      {u"C:\\Apps\\\u0100rchiver", "C:\\Apps\\_RCHIV~1\\UNINST~1.EXE", "C:\\Apps\\_RCHIV~1"},
-      {u"C:\\50% \u0100", "C:\\50%%_~1\\UNINST~1.EXE", "C:\\50%%_~1"},
-  };
+    const char16_t* setting;
+    bool removed;
+  } cases[] = {{u"%SCRATCH%", false}, {u"C:\\Windows", false}, {u"%TEMPDIR%", true}, {u"c:\\USERS\\root\\temp\\", true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(Utf8(c.folder));
+    SCOPED_TRACE(Utf8(c.setting));
     sim::Reset();
     SetUp();
-    InstallAt(c.folder);
-    sim::MakeFile(std::u16string(c.folder) + u"\\Uninstall.lst", "");
+    sim::MakeFile(u"C:\\Scratch\\Norvex.exe.WebView2\\x");
+    sim::MakeFile(u"C:\\Windows\\Norvex.exe.WebView2\\x");
+    sim::MakeFile(kTemp + u"\\Norvex.exe.WebView2\\x");
+    sim::SetEnvironmentVariable(u"SCRATCH", u"C:\\Scratch");
+    sim::SetEnvironmentVariable(u"TEMPDIR", kTemp);
+    sim::PutRegistryValue(Settings(u"Paths"), u"TempFolder", sim::StringValue(c.setting));
+    sim::MakeFile(kList, "");
     RunUninstall();
-    EXPECT_EQ(Lines(Batch().value_or("")),
-              BatchLines(c.exe, c.dir, "C:\\users\\root\\Temp\\Uninstall_Nvx.Bat", true));
+    EXPECT_TRUE(sim::PathExists(u"C:\\Scratch\\Norvex.exe.WebView2\\x"));
+    EXPECT_TRUE(sim::PathExists(u"C:\\Windows\\Norvex.exe.WebView2\\x"));
+    EXPECT_EQ(sim::PathExists(kTemp + u"\\Norvex.exe.WebView2"), !c.removed);
   }
 }
 
-TEST_F(Uninstall, TheBatchFileInATemporaryFolderWithPercentAndAForeignLetter) {
-  sim::machine().tempFolder = u"C:\\T%P\\\u0416\\";
-  sim::MakeFolder(u"C:\\T%P\\\u0416");
+// Run as LocalSystem, the temporary folder is the system's own, where any user can plant the
+// folder: nothing there is the run's to delete.
+TEST_F(Uninstall, AsLocalSystemNoBrowserDataIsRemoved) {
+  sim::machine().token.localSystem = true;
+  sim::machine().tempFolder = u"C:\\Windows\\Temp\\";
+  sim::MakeFile(u"C:\\Windows\\Temp\\Norvex.exe.WebView2\\x");
   sim::MakeFile(kList, "");
   RunUninstall();
-  const std::u16string batch = u"C:\\T%P\\\u0416\\Uninstall_Nvx.Bat";
-  auto lines = Lines(sim::FileContent(batch).value_or(""));
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "del \"C:\\T%%P\\_~1\\UNINST~1.BAT\"");
+  EXPECT_TRUE(sim::PathExists(u"C:\\Windows\\Temp\\Norvex.exe.WebView2\\x"));
+  EXPECT_EQ(Started().size(), 1u) << "self-removal goes on";
+}
+
+TEST_F(Uninstall, WithoutATemporaryFolderNoBrowserDataIsLookedFor) {
+  sim::FailCall("GetTempPathW", win::kErrorAccessDenied, 0, -1);
+  sim::MakeFile(u"C:\\nvxtemp\\Norvex.exe.WebView2\\x");
+  sim::MakeFile(kList, "");
+  RunUninstall();
+  EXPECT_TRUE(sim::PathExists(u"C:\\nvxtemp\\Norvex.exe.WebView2\\x"));
+  EXPECT_EQ(Started().size(), 1u);
+}
+
+// ---- The command interpreter
+
+// Nothing is written where another user could change it, nothing depends on the console's code
+// page (UTF-8 included), and the paths reach the interpreter whole through its environment.
+TEST_F(Uninstall, PathsOfAnyCharactersReachTheInterpreterWhole) {
+  for (const char16_t* name : {u"C:\\Apps\\100% N\u00F6rvex", u"C:\\Apps\\\u0100rchiver", u"C:\\R&D", u"C:\\q&x",
+                               u"C:\\a^b(c)", u"C:\\50% off\\%PATH%!x!", u"C:\\\u00DCn\u00EF \u0416 ;,=@"}) {
+    SCOPED_TRACE(Utf8(name));
+    sim::Reset();
+    SetUp();
+    std::u16string folder = name;
+    InstallAt(folder);
+    sim::MakeFile(folder + u"\\Uninstall.lst", "");
+    auto tempBefore = sim::FolderNames(kTemp);
+    RunUninstall();
+    EXPECT_EQ(sim::FolderNames(kTemp), tempBefore) << "no file in the temporary folder";
+    ASSERT_EQ(Started().size(), 1u);
+    EXPECT_EQ(Started()[0].commandLine, RemovalCommand(true)) << "the same fixed text for every path";
+    EXPECT_EQ(Occurrences(Expanded(Started()[0]), u"del \"" + folder + u"\\uninstall.exe\" & rd \"" + folder + u"\""),
+              5u);
+  }
+}
+
+// The interpreter may run with a user's environment that names their own program in COMSPEC.
+TEST_F(Uninstall, TheInterpreterIsTheSystemFoldersWithoutAutoRunOrHandles) {
+  sim::MakeFile(u"C:\\Users\\root\\evil.exe", "MZ");
+  sim::MakeFile(kList, "");
+  RunUninstall();
   ASSERT_EQ(Started().size(), 1u);
-  EXPECT_EQ(Started()[0].commandLine, kInterpreter + u" /c \"" + batch + u"\"") << "the command line is UTF-16";
+  EXPECT_EQ(Started()[0].program, kInterpreter);
+  EXPECT_TRUE(Started()[0].commandLine.starts_with(u"\"" + kInterpreter + u"\" /d "));
+  EXPECT_FALSE(Started()[0].inheritHandles);
 }
 
 TEST_F(Uninstall, AnExecutableInADriveRootKeepsTheRootAsItsFolder) {
   InstallAt(u"C:");
   sim::MakeFile(u"C:\\Uninstall.lst", "");
   RunUninstall();
-  auto lines = Lines(Batch().value_or(""));
-  ASSERT_GT(lines.size(), 2u);
-  EXPECT_EQ(lines[2], "rd \"C:\\\"");
   ASSERT_EQ(Started().size(), 1u);
+  EXPECT_EQ(Occurrences(Expanded(Started()[0]), u"rd \"C:\\\""), 5u);
   EXPECT_EQ(Started()[0].currentFolder, u"C:\\");
   EXPECT_FALSE(sim::PathExists(u"C:\\Uninstall.lst"));
 }
 
-TEST_F(Uninstall, WithoutAnInterpreterTheBatchFileIsWrittenAndNothingStarts) {
-  sim::SetEnvironmentVariable(u"COMSPEC", std::nullopt);
+TEST_F(Uninstall, WithoutTheSystemFolderNothingStartsAndNothingIsReported) {
   sim::MakeFile(kList, "");
-  RunUninstall();
-  EXPECT_TRUE(Batch());
-  EXPECT_TRUE(Started().empty());
-  EXPECT_EQ(Boxes().size(), 1u) << "nothing is reported";
-}
-
-TEST_F(Uninstall, ABatchFileThatCannotBeMadeEndsTheProcedureQuietly) {
-  sim::MakeFile(kList, "");
-  sim::FailCall("_wfsopen", win::kErrorAccessDenied, 1);  // the list opens, the batch file not
+  sim::FailCall("GetSystemDirectoryW", win::kErrorAccessDenied, 0, -1);
   RunUninstall();
   EXPECT_FALSE(sim::PathExists(kList));
-  EXPECT_FALSE(Batch());
   EXPECT_TRUE(Started().empty());
   EXPECT_EQ(Boxes().size(), 1u);
 }
 
-TEST_F(Uninstall, WithoutASystemTemporaryFolderNoBatchFileIsMade) {
+TEST_F(Uninstall, PathsThatCannotBeHandedOverStartNothing) {
   sim::MakeFile(kList, "");
-  sim::FailCall("GetTempPathW", win::kErrorAccessDenied, 0, -1);
+  sim::FailCall("SetEnvironmentVariableW", win::kErrorNotEnoughMemory, 1);
   RunUninstall();
-  EXPECT_FALSE(sim::PathExists(kInstallFolder + u"\\Uninstall_Nvx.Bat"));
-  EXPECT_FALSE(sim::PathExists(u"C:\\Program Files (x86)\\Uninstall_Nvx.Bat"));
-  EXPECT_TRUE(Started().empty());
+  EXPECT_TRUE(Started().empty()) << "the interpreter would take the folder from a stale variable";
 }

@@ -18,7 +18,8 @@ std::wstring TempFolder() {
   return std::wstring(temp, n);
 }
 
-std::wstring BatchFile() { return TempFolder() + L"Uninstall_Nvx.Bat"; }
+// Where the tool once wrote its self-removal script; anyone may plant a file or folder there.
+std::wstring OldBatchFile() { return TempFolder() + L"Uninstall_Nvx.Bat"; }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -131,17 +132,35 @@ DWORD InterpreterStartedBy(DWORD parent) {
   return found.empty() ? 0 : found.front();
 }
 
-// Waits for the batch file's interpreter to finish its work: the process ends, the batch file
-// is gone.
+// Waits for the command interpreter to finish its work.
 void WaitForInterpreter(DWORD id) {
   ASSERT_NE(id, 0u) << "no command interpreter was started";
   HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
   if (process) {
-    EXPECT_EQ(WaitForSingleObject(process, 60000), WAIT_OBJECT_0) << "the batch file did not end";
+    EXPECT_EQ(WaitForSingleObject(process, 60000), WAIT_OBJECT_0) << "the interpreter did not end";
     CloseHandle(process);
   }
-  for (int i = 0; i < 100 && Exists(BatchFile()); ++i) Sleep(100);
 }
+
+// An environment variable of this test program, and so of the tool it starts, for one scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
+    wchar_t old[2048];
+    DWORD n = GetEnvironmentVariableW(name, old, 2048);
+    had_ = n > 0 && n < 2048;
+    if (had_) old_.assign(old, n);
+    SetEnvironmentVariableW(name, value.c_str());
+  }
+  ~ScopedVariable() { SetEnvironmentVariableW(name_, had_ ? old_.c_str() : nullptr); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const wchar_t* name_;
+  std::wstring old_;
+  bool had_ = false;
+};
 
 // What a restart does to the pending renames.
 void Restart() {
@@ -171,7 +190,6 @@ void Answer(DWORD processId, const wchar_t* part, int button) {
 class UninstallRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    DeleteFileW(BatchFile().c_str());
     root = TempFolder() + L"NvxUninstallTest";
     RemoveTree(root);
     CreateDirectoryW(root.c_str(), nullptr);
@@ -194,10 +212,18 @@ class UninstallRun : public ::testing::Test {
   }
   std::wstring In(const wchar_t* name) const { return folder + L"\\" + name; }
 
-  // The listed files and folders, the executable and the list are gone, the batch file too.
+  // The listed files and folders, the executable and the list are gone.
   void ExpectInstallationRemovedBut(const std::vector<std::wstring>& left) {
     EXPECT_EQ(Names(folder), left);
-    EXPECT_FALSE(Exists(BatchFile())) << "the batch file deletes itself";
+    ExpectNoIntegration();
+  }
+  // A silent run from start to the interpreter's end; the folder and the executable are gone.
+  void UninstallSilently() {
+    StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/S");
+    DWORD id = p.id;
+    EXPECT_EQ(WaitForExit(p), 0);
+    WaitForInterpreter(InterpreterStartedBy(id));
+    EXPECT_FALSE(Exists(folder)) << "the interpreter removes the executable and the folder";
     ExpectNoIntegration();
   }
 
@@ -212,24 +238,192 @@ TEST_F(UninstallRun, SilentUninstallRemovesTheInstallationAndItsFolder) {
   DWORD id = p.id;
   EXPECT_EQ(WaitForExit(p), 0);
   WaitForInterpreter(InterpreterStartedBy(id));
-  EXPECT_FALSE(Exists(folder)) << "the batch file removes the executable and the folder";
-  EXPECT_FALSE(Exists(BatchFile()));
+  EXPECT_FALSE(Exists(folder)) << "the interpreter removes the executable and the folder";
   ExpectNoIntegration();
 }
 
-// cmd.exe reads the batch file in the console's code page and takes '%' for a variable.
+// A Unix symbolic link, which Wine reports as a reparse point: the stand-in for a junction.
+bool MakeUnixLink(const std::wstring& target, const std::wstring& link) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+  if (!unixName) return false;
+  char* from = unixName(target.c_str());
+  std::wstring to = link.substr(0, link.find_last_of(L'\\'));
+  char* where = unixName(to.c_str());
+  if (!from || !where) return false;
+  std::string name = Utf8(link.substr(link.find_last_of(L'\\') + 1));
+  std::string line = std::string("Z:\\bin\\ln -s ") + from + " " + where + "/" + name;
+  HeapFree(GetProcessHeap(), 0, from);
+  HeapFree(GetProcessHeap(), 0, where);
+  std::wstring command(line.begin(), line.end());
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  WaitForSingleObject(pi.hProcess, 10000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT;
+}
+
+// The browser data goes only from the user's own temporary folder, and never through a link:
+// a victim's folder named by the user's setting, reached through a link inside the data, or
+// through a link on the way to the temporary folder keeps everything.
+TEST_F(UninstallRun, TheBrowserDataNeverTakesAnotherFolderWithIt) {
+  const std::wstring victim = root + L"\\victim";
+  auto plantVictim = [&] {
+    CreateDirectoryW(victim.c_str(), nullptr);
+    CreateDirectoryW((victim + L"\\Norvex.exe.WebView2").c_str(), nullptr);
+    ASSERT_TRUE(WriteBytes(victim + L"\\keep.txt", "someone else's"));
+    ASSERT_TRUE(WriteBytes(victim + L"\\Norvex.exe.WebView2\\keep.txt", "someone else's"));
+  };
+  auto victimKept = [&] {
+    EXPECT_TRUE(Exists(victim + L"\\keep.txt"));
+    EXPECT_TRUE(Exists(victim + L"\\Norvex.exe.WebView2\\keep.txt"));
+  };
+  const std::wstring own = root + L"\\own temp";
+  ASSERT_TRUE(CreateDirectoryW(own.c_str(), nullptr));
+  ScopedVariable tmp(L"TMP", own), temp(L"TEMP", own);
+  plantVictim();
+  {
+    SCOPED_TRACE("the setting names the victim's folder");
+    InstallAt(L"Norvex");
+    PutString(HKEY_CURRENT_USER, L"Software\\Norvex\\Paths", L"TempFolder", victim.c_str());
+    UninstallSilently();
+    victimKept();
+  }
+  {
+    SCOPED_TRACE("a link inside the data");
+    InstallAt(L"Norvex");
+    const std::wstring data = own + L"\\Norvex.exe.WebView2";
+    ASSERT_TRUE(CreateDirectoryW(data.c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(data + L"\\Local State", "the archiver's"));
+    ASSERT_TRUE(MakeUnixLink(victim, data + L"\\Sub"));
+    UninstallSilently();
+    victimKept();
+    EXPECT_FALSE(Exists(data)) << "the data and the link go";
+  }
+  {
+    SCOPED_TRACE("a link on the way");
+    InstallAt(L"Norvex");
+    const std::wstring linked = root + L"\\linked temp";
+    ASSERT_TRUE(MakeUnixLink(victim, linked));
+    ScopedVariable tmpLink(L"TMP", linked), tempLink(L"TEMP", linked);
+    UninstallSilently();
+    victimKept();
+    DeleteFileW(linked.c_str());
+    RemoveDirectoryW(linked.c_str());
+  }
+}
+
+// A language library of the user's language folder, with code in its DllMain, under a version
+// lie that once made the tool load it as a program.
+TEST_F(UninstallRun, TheLanguageFoldersLibraryRunsNoCode) {
+  const wchar_t kMarker[] = L"C:\\nvx_dllmain_ran.txt";
+  DeleteFileW(kMarker);
+  InstallAt(L"Norvex");
+  const std::wstring lang = root + L"\\lang";
+  ASSERT_TRUE(CreateDirectoryW(lang.c_str(), nullptr));
+  ASSERT_TRUE(CopyInto(BuildFolder() + L"\\tests\\lang\\code\\nvxlng.dll", lang));
+  PutString(HKEY_CURRENT_USER, L"Software\\Norvex\\General", L"LanguageFolder", lang.c_str());
+  const wchar_t kVersionLie[] = L"Software\\Wine\\AppDefaults\\uninstall.exe";
+  PutString(HKEY_CURRENT_USER, kVersionLie, L"Version", L"winxp");
+  StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/wait");
+  EXPECT_EQ(WaitForExit(p), 0);
+  RegDeleteTreeW(HKEY_CURRENT_USER, kVersionLie);
+  EXPECT_FALSE(Exists(kMarker)) << "DllMain ran";
+  DeleteFileW(kMarker);
+}
+
+// The paths reach the interpreter through its environment, whole. (A folder named after a defined
+// variable, "%PATH%", is left out: Wine's cmd expands variables again inside a value, Windows'
+// does not.)
 TEST_F(UninstallRun, FolderNamesWithUmlautsPercentAndForeignLettersAreRemovedToo) {
-  for (const wchar_t* name : {L"N\u00F6rvex \u00DC 100%", L"\u0100rchiver 50% \u00DC", L"%PATH%"}) {
+  for (const wchar_t* name : {L"N\u00F6rvex \u00DC 100%", L"\u0100rchiver 50% \u00DC", L"%NVX_UNSET%"}) {
     SCOPED_TRACE(std::to_string(wcslen(name)) + " characters");
     InstallAt(name);
-    StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"/S");
-    DWORD id = p.id;
-    EXPECT_EQ(WaitForExit(p), 0);
-    WaitForInterpreter(InterpreterStartedBy(id));
-    EXPECT_FALSE(Exists(In(L"uninstall.exe")));
-    EXPECT_FALSE(Exists(folder));
-    EXPECT_FALSE(Exists(BatchFile()));
-    ExpectNoIntegration();
+    UninstallSilently();
+  }
+}
+
+// An executable that cannot be deleted (held open here) survives the five tries: the interpreter
+// runs it with /warning, which tells the user.
+TEST_F(UninstallRun, AnExecutableThatSurvivesIsReported) {
+  InstallAt(L"Norvex");
+  StartedProcess p = StartUninstall(In(L"uninstall.exe"), L"");
+  DWORD id = p.id;
+  HANDLE held = CreateFileW(In(L"uninstall.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Answer(id, L"Do you want to remove Norvex", IDYES);
+  EXPECT_EQ(WaitForExit(p), 0);
+  DWORD interpreter = InterpreterStartedBy(id);
+  ASSERT_NE(interpreter, 0u);
+  DWORD warning = 0;
+  for (int i = 0; i < 200 && !warning; ++i) {
+    for (DWORD child : ProcessesStartedBy(interpreter, L"uninstall.exe"))
+      if (HWND box = WaitForWindow(child, kCaption, 50)) {
+        warning = child;
+        EXPECT_NE(MessageBoxText(box).find(L"could not be deleted"), std::wstring::npos);
+      }
+    Sleep(50);
+  }
+  ASSERT_NE(warning, 0u) << "no warning";
+  Answer(warning, L"could not be deleted", IDOK);
+  WaitForInterpreter(interpreter);
+  CloseHandle(held);
+  EXPECT_TRUE(Exists(In(L"uninstall.exe")));
+}
+
+// A user who can write to the temporary folder plants what the tool once wrote there: a file
+// they hold open for writing, or a folder. Neither is used, and self-removal goes on.
+TEST_F(UninstallRun, WhatIsPlantedUnderTheOldScriptNameIsNeitherUsedNorInTheWay) {
+  InstallAt(L"Norvex");
+  const std::string planted = "@echo planted > \"" + Utf8(root) + "\\ran.txt\"\r\n";
+  ASSERT_TRUE(WriteBytes(OldBatchFile(), planted));
+  HANDLE held = CreateFileW(OldBatchFile().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  UninstallSilently();
+  CloseHandle(held);
+  EXPECT_FALSE(Exists(root + L"\\ran.txt"));
+  std::string kept(planted.size(), '\0');
+  HANDLE read = CreateFileW(OldBatchFile().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD got = 0;
+  if (read != INVALID_HANDLE_VALUE) {
+    ReadFile(read, kept.data(), DWORD(kept.size()), &got, nullptr);
+    CloseHandle(read);
+  }
+  EXPECT_EQ(kept, planted) << "the planted file is not rewritten";
+  DeleteFileW(OldBatchFile().c_str());
+
+  InstallAt(L"Norvex");
+  ASSERT_TRUE(CreateDirectoryW(OldBatchFile().c_str(), nullptr));
+  UninstallSilently();
+  RemoveDirectoryW(OldBatchFile().c_str());
+}
+
+// The user's own environment, which an elevated process inherits, names another interpreter.
+TEST_F(UninstallRun, APoisonedComspecIsNotRun) {
+  InstallAt(L"Norvex");
+  ASSERT_TRUE(CopyInto(BuildFolder() + L"\\tests\\empty_program.exe", root, L"evil.exe"));
+  ScopedVariable comspec(L"COMSPEC", root + L"\\evil.exe");
+  UninstallSilently();  // finds its interpreter by the name cmd.exe
+}
+
+// Temporary folders and installation folders whose names the interpreter would take for
+// commands, escapes or variables; "q&x" has a "q.bat" beside it that a lost quote would run.
+TEST_F(UninstallRun, TemporaryAndInstallationFoldersWithCommandCharacters) {
+  ASSERT_TRUE(WriteBytes(root + L"\\q.bat", "@echo planted > \"" + Utf8(root) + "\\ran.txt\"\r\n"));
+  for (const wchar_t* name : {L"R&D", L"q&x", L"a^b(c)", L"50% off", L"\u00DCn\u00EF"}) {
+    SCOPED_TRACE(Utf8(name));
+    std::wstring temp = root + L"\\" + name;
+    ASSERT_TRUE(CreateDirectoryW(temp.c_str(), nullptr));
+    ScopedVariable tmp(L"TMP", temp), tempVariable(L"TEMP", temp);
+    InstallAt((std::wstring(name) + L"\\" + name).c_str());
+    UninstallSilently();
+    EXPECT_EQ(Names(temp), std::vector<std::wstring>{}) << "nothing is left in the temporary folder";
+    EXPECT_FALSE(Exists(root + L"\\ran.txt"));
   }
 }
 

@@ -1,6 +1,8 @@
 #include "app/completion_dialog.h"
 
+#include "common/exe_path.h"
 #include "common/paths.h"
+#include "common/process_rights.h"
 #include "common/strings.h"
 #include "lang/dialog_localisation.h"
 #include "lang/language_sources.h"
@@ -29,11 +31,26 @@ void Open(const WChar* target) {
 
 void OpenLicence() {
   WChar path[kPathCapacity];
-  CurrentFolder(path);
-  AddTrailingSlash(path, kPathCapacity);
-  AppendText(path, u"license.txt", kPathCapacity);
-  FindInLanguageFolder(path, path, kPathCapacity);
+  if (RunsElevated()) {
+    // The current folder may be one the user chose.
+    GetExePath(path, kPathCapacity);
+    ReplaceName(path, u"license.txt", kPathCapacity);
+  } else {
+    CurrentFolder(path);
+    AddTrailingSlash(path, kPathCapacity);
+    AppendText(path, u"license.txt", kPathCapacity);
+  }
+  FindDocumentInLanguageFolder(path, path, kPathCapacity);
   Open(path);
+}
+
+// A translation may name any file or program as the home page; elevated, only a web address is
+// opened.
+void OpenHomePage() {
+  const WChar* address = GetString(IDS_HOMEURL);
+  if (RunsElevated() && CompareNoCaseN(address, u"http://", 7) != 0 && CompareNoCaseN(address, u"https://", 8) != 0)
+    return;
+  Open(address);
 }
 }  // namespace
 
@@ -55,7 +72,7 @@ bool CompletionDialogProc(platform::WindowHandle dialog, uint32_t message, uintp
     case win::kIdCancel: platform::EndModalDialog(dialog, 1); break;
     case IDC_VIEWHELP: OpenHelp(nullptr); break;
     case IDC_VIEWLICENSE: OpenLicence(); break;
-    case IDC_HOMEPAGE: Open(GetString(IDS_HOMEURL)); break;
+    case IDC_HOMEPAGE: OpenHomePage(); break;
   }
   return true;
 }

@@ -3,12 +3,12 @@
 #include "common/exe_path.h"
 #include "common/file_ops.h"
 #include "common/paths.h"
+#include "common/process_rights.h"
 #include "common/strings.h"
 #include "lang/language_file.h"
 #include "lang/string_lookup.h"
 #include "platform/environment.h"
 #include "platform/process.h"
-#include "platform/version_facts.h"
 #include "platform/win_constants.h"
 #include "settings/direct_read.h"
 
@@ -32,6 +32,13 @@ void FindInLanguageFolder(const WChar* path, WChar* out, size_t capacity) {
   if (FileExists(candidate)) CopyText(out, candidate, capacity);
 }
 
+void FindDocumentInLanguageFolder(const WChar* path, WChar* out, size_t capacity) {
+  if (!RunsElevated())
+    FindInLanguageFolder(path, out, capacity);
+  else if (out != path)
+    CopyText(out, path, capacity);
+}
+
 void LoadResourceLibrary(platform::ModuleHandle exeInstance, const WChar* path) {
   if (Resources().loaded) FreeResourceLibrary();
   WChar library[kPathCapacity];
@@ -41,13 +48,7 @@ void LoadResourceLibrary(platform::ModuleHandle exeInstance, const WChar* path) 
     GetExePath(library, kPathCapacity);
   ReplaceName(library, u"nvxlng.dll", kPathCapacity);
   FindInLanguageFolder(library, library, kPathCapacity);
-
-  platform::OsVersion v;
-  platform::QueryOsVersion(v);
-  bool dataFileLoading = v.platformId == win::kPlatformWin32Nt &&
-                         (v.major > 5 || (v.major == 5 && v.servicePackMajor >= 2));
-  platform::ModuleHandle module =
-      dataFileLoading ? platform::LoadLibraryAsData(library) : platform::LoadLibraryAt(library);
+  platform::ModuleHandle module = platform::LoadLibraryAsData(library);
 
   auto& r = Resources();
   r.ResourceInstance = module ? module : exeInstance;

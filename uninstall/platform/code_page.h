@@ -13,10 +13,4 @@ int WideToAnsiChars(const WChar* src, char* dest, int capacity);
 // The ANSI code page in use (GetACP).
 unsigned AnsiCodePage();
 
-// WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, src, -1, dest, capacity, no default
-// character, usedDefault): the console's code page, as cmd.exe reads a batch file. A character the
-// page cannot hold becomes '?' and sets *usedDefault (never a look-alike).
-int WideToOemChars(const WChar* src, char* dest, int capacity, bool* usedDefault);
-// The OEM code page in use (GetOEMCP).
-unsigned OemCodePage();
 }  // namespace platform

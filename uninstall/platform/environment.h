@@ -10,6 +10,9 @@ uint32_t ReadEnvironmentVariable(const WChar* name, WChar* dest, uint32_t capaci
 // written); the characters needed including the terminator, 0 on failure. When that exceeds
 // capacity, dest holds nothing usable.
 uint32_t ExpandEnvironmentText(const WChar* src, WChar* dest, uint32_t capacity);
+// SetEnvironmentVariableW: sets the process's variable (value null removes it); processes started
+// afterwards inherit it. False on failure.
+bool WriteEnvironmentVariable(const WChar* name, const WChar* value);
 // GetCommandLineW: the process command line, valid for the whole process.
 const WChar* ProcessCommandLine();
 }  // namespace platform

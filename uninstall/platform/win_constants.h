@@ -90,6 +90,7 @@ constexpr uint32_t kRegQword = 11;
 constexpr uint32_t kRegCreatedNewKey = 1;
 constexpr uint32_t kRegOpenedExistingKey = 2;
 // CreateFileW access, sharing, disposition and flags.
+constexpr uint32_t kLoadLibrarySearchSystem32 = 0x800;
 constexpr uint32_t kGenericRead = 0x80000000;
 constexpr uint32_t kGenericWrite = 0x40000000;
 constexpr uint32_t kFileShareRead = 0x1;

@@ -32,7 +32,7 @@ HelpViewer& Viewer() {
 // "norvex.chm" beside the executable whose path is given, or in the language folder.
 void LocateHelpFile(WChar* exePath) {
   ReplaceName(exePath, u"norvex.chm", kPathCapacity);
-  FindInLanguageFolder(exePath, Viewer().path, kPathCapacity);
+  FindDocumentInLanguageFolder(exePath, Viewer().path, kPathCapacity);
 }
 
 // True when the ANSI code page cannot spell the path: the viewer takes 8-bit paths.

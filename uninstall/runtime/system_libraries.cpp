@@ -2,8 +2,12 @@
 
 #include "common/paths.h"
 #include "common/strings.h"
+#include "platform/win_constants.h"
 
-void HardenDllSearchPath(bool enable) { platform::SetDllDirectoryIfPresent(enable ? u"" : nullptr); }
+void HardenDllSearchPath(bool enable) {
+  if (enable) platform::SetDefaultDllDirectoriesIfPresent(win::kLoadLibrarySearchSystem32);
+  platform::SetDllDirectoryIfPresent(enable ? u"" : nullptr);
+}
 
 platform::ModuleHandle LoadSystemLibrary(const WChar* name) {
   WChar path[kPathCapacity];

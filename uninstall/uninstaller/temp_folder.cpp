@@ -20,6 +20,8 @@ void GetTempFolder(WChar* out, size_t capacity, bool acceptEmpty) {
   if (out[0] == 0 && acceptEmpty) return;
   uint32_t limit = capacity > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(capacity);
   uint32_t length = platform::TempFolderPath(limit, out);
-  if (length == 0 || length >= limit) CopyText(out, u"\\nvxtemp", capacity);
-  AddTrailingSlash(out, capacity);
+  if (length == 0 || length >= limit)
+    out[0] = 0;
+  else
+    AddTrailingSlash(out, capacity);
 }

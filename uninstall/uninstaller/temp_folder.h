@@ -5,5 +5,6 @@
 
 // The folder for temporary files, ending in a backslash: the user's `Paths` "TempFolder" (with
 // environment variables expanded) when it names something that exists, else the system's
-// temporary folder, else "\nvxtemp\". With acceptEmpty, an unset setting gives an empty path.
+// temporary folder, else an empty path (never a fixed folder that any user could create). With
+// acceptEmpty, an unset setting gives an empty path.
 void GetTempFolder(WChar* out, size_t capacity, bool acceptEmpty);

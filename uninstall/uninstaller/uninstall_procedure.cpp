@@ -1,11 +1,12 @@
 // Uninstall mode: after the user confirms, the integration goes, then the listed files, and a
-// batch file left running removes the executable and its folder once this process has ended.
+// command interpreter left running removes the executable and its folder once this process has ended.
 #include <cstdio>
 
 #include "common/exe_path.h"
 #include "common/file_ops.h"
 #include "common/format.h"
 #include "common/paths.h"
+#include "common/process_rights.h"
 #include "common/strings.h"
 #include "integration/shortcuts.h"
 #include "lang/language_sources.h"
@@ -19,9 +20,9 @@
 #include "platform/win_constants.h"
 #include "runtime/message_box.h"
 #include "runtime/run_state.h"
-#include "uninstaller/batch_file.h"
 #include "uninstaller/list_removal.h"
 #include "uninstaller/remove_integration.h"
+#include "uninstaller/self_removal.h"
 #include "uninstaller/temp_folder.h"
 #include "uninstaller/uninstall_list.h"
 #include "uninstaller/uninstall_procedure.h"
@@ -62,35 +63,21 @@ void DeleteHelpIndexes() {
   }
 }
 
-// What the archiver's browser control left in its temporary folder.
+// What the archiver's browser control left in its temporary folder; only the user's own: the
+// setting that names the folder is the user's to change, and LocalSystem has no user whose data
+// it could be.
 void RemoveBrowserData(const WChar* tempFolder) {
+  if (tempFolder[0] == 0 || RunsAsLocalSystem()) return;
+  WChar own[kPathCapacity];
+  uint32_t length = platform::TempFolderPath(kPathCapacity, own);
+  if (length == 0 || length >= kPathCapacity) return;
+  AddTrailingSlash(own, kPathCapacity);
+  if (CompareNoCase(own, tempFolder) != 0) return;
   WChar folder[kPathCapacity];
   JoinPath(tempFolder, kBrowserDataFolder, folder, kPathCapacity);
   if (FileExists(folder)) RemoveFolderTree(folder);
 }
 
-// Writes the batch file into the system's temporary folder and starts it, hidden, from the
-// parent of the installation folder (which must not be the current directory of anything that
-// is to remove it).
-void StartSelfRemoval(const WChar* exePath, const WChar* installDir, bool silent) {
-  WChar batchPath[kPathCapacity];
-  uint32_t length = platform::TempFolderPath(kPathCapacity, batchPath);
-  // Without that folder the batch file would land in, and be looked for from, the wrong place.
-  if (length == 0 || length + TextLength(kBatchFileName) >= kPathCapacity) return;
-  AppendText(batchPath, kBatchFileName, kPathCapacity);
-  std::FILE* batch = OpenStream(batchPath, u"wb");
-  if (!batch) return;
-  WriteSelfRemovalLines(batch, exePath, installDir, batchPath, silent);
-  CloseStream(batch);
-
-  WChar interpreter[kPathCapacity] = {};
-  uint32_t got = platform::ReadEnvironmentVariable(u"COMSPEC", interpreter, kPathCapacity);
-  if (got >= kPathCapacity) interpreter[0] = 0;
-  WChar command[kMessageCapacity];
-  FormatString(command, kMessageCapacity, u"%s /c \"%s\"", interpreter, batchPath);
-  platform::ChangeCurrentDirectory(u"..");
-  platform::StartProcess(command, true, 0, win::kSwHide);
-}
 }  // namespace
 
 void RunUninstall() {
@@ -150,5 +137,7 @@ void RunUninstall() {
     if (CompareNoCase(PointToName(installDir), kProductFolderName) == 0)
       platform::MovePathAtRestart(installDir, nullptr);
   }
+  // The interpreter must not hold the folder it removes as its current directory.
+  platform::ChangeCurrentDirectory(u"..");
   StartSelfRemoval(exePath, installDir, run.SilentMode);
 }

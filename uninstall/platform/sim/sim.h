@@ -3,6 +3,7 @@
 // model of the Windows behaviour the system relies on; every platform call is recorded by its
 // Win32 name and any call can be made to fail with a chosen Win32 error.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,7 @@ struct StartedProcess {
   bool inheritHandles = false;
   uint32_t creationFlags = 0;
   uint16_t showWindow = 0;
+  std::vector<EnvironmentVariable> environment;  // inherited from the caller
 };
 
 struct RegistryState;  // the simulated registry: platform/sim/sim_registry.h
@@ -92,6 +94,11 @@ struct Machine {
   std::vector<ShownMessageBox> messageBoxes;
   std::vector<int> messageBoxAnswers;  // answers in order; IDOK (1) once they run out
   bool administrator = true;  // false: HKLM, and so HKCR, refuse writes with ERROR_ACCESS_DENIED
+  // The tool asks for administrator rights, so Windows (and Wine) start it elevated; deployment
+  // tools run it as LocalSystem, whose token is elevated too.
+  struct {
+    bool elevated = true, localSystem = false;
+  } token;
   std::shared_ptr<RegistryState> registry;  // laid out on first use, after os.wow64
   std::shared_ptr<ShellLinkObjects> shellLinks;  // made on first use
   std::shared_ptr<desktop::State> desktop;  // made on first use
@@ -102,6 +109,8 @@ struct Machine {
                                    {nullptr, u"C:\\windows\\system32\\hhctrl.ocx", {}, {}}};
   std::u16string systemFolder = u"C:\\windows\\system32";  // what a 32-bit process is told
   bool hasSetDllDirectory = true;
+  bool hasSetDefaultDllDirectories = true;
+  std::vector<uint32_t> defaultDllDirectoryCalls;
   std::vector<std::u16string> dllDirectoryCalls;  // "(null)" for a null argument
 
   // Shell folders by CSIDL, as a Wine prefix of the user "root" has them; a folder that does not
@@ -121,6 +130,8 @@ struct Machine {
   bool oleStarted = false;
   bool layoutRightToLeft = false;
   std::vector<ShellNotification> shellNotifications;
+  // Another party acting while the tool runs: called with each call's Win32 name as it is made.
+  std::function<void(std::string_view call)> beforeCall;
 };
 
 Machine& machine();

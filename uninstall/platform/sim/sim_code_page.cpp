@@ -84,17 +84,4 @@ int WideToAnsiChars(const WChar* src, char* dest, int capacity) {
 
 unsigned AnsiCodePage() { return sim::machine().ansiCodePage; }
 
-int WideToOemChars(const WChar* src, char* dest, int capacity, bool* usedDefault) {
-  if (usedDefault) *usedDefault = false;
-  if (sim::detail::Fails("WideCharToMultiByte")) return 0;
-  int n = Convert(src, LengthWithTerminator(src), dest, capacity, [](char16_t c) {
-    int b = ByteOf(c, kCodePage437High);
-    return b < 0 ? '?' : char(b);
-  });
-  if (usedDefault && src)
-    for (const WChar* p = src; *p; ++p) *usedDefault |= ByteOf(*p, kCodePage437High) < 0;
-  return n;
-}
-
-unsigned OemCodePage() { return 437; }
 }  // namespace platform

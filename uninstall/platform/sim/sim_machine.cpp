@@ -60,6 +60,7 @@ void SetEnvironmentVariable(std::u16string_view name, std::optional<std::u16stri
 namespace detail {
 uint32_t Enter(const char* call) {
   state().calls.emplace_back(call);
+  if (machine().beforeCall) machine().beforeCall(call);
   for (auto& f : state().faults) {
     if (f.call != call || f.times == 0) continue;
     if (f.skip > 0) {

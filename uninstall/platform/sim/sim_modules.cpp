@@ -156,6 +156,15 @@ uint32_t SystemFolder(WChar* dest, uint32_t capacity) {
   return length;
 }
 
+bool SetDefaultDllDirectoriesIfPresent(uint32_t flags) {
+  sim::detail::Enter("GetProcAddress(SetDefaultDllDirectories)");
+  auto& machine = sim::machine();
+  if (!machine.hasSetDefaultDllDirectories) return false;
+  if (sim::detail::Fails("SetDefaultDllDirectories")) return false;
+  machine.defaultDllDirectoryCalls.push_back(flags);
+  return true;
+}
+
 bool SetDllDirectoryIfPresent(const WChar* folder) {
   sim::detail::Enter("GetProcAddress(SetDllDirectoryW)");
   auto& machine = sim::machine();

@@ -58,6 +58,15 @@ uint32_t ExpandEnvironmentText(const WChar* src, WChar* dest, uint32_t capacity)
   return needed;
 }
 
+bool WriteEnvironmentVariable(const WChar* name, const WChar* value) {
+  if (sim::detail::Fails("SetEnvironmentVariableW")) return false;
+  if (value)
+    sim::SetEnvironmentVariable(View(name), View(value));
+  else
+    sim::SetEnvironmentVariable(View(name), std::nullopt);
+  return true;
+}
+
 const WChar* ProcessCommandLine() {
   sim::detail::Enter("GetCommandLineW");
   return sim::machine().commandLine.c_str();

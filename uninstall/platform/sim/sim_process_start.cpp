@@ -51,7 +51,8 @@ bool StartProcess(WChar* commandLine, bool inheritHandles, uint32_t creationFlag
   std::u16string program = ProgramOf(line);
   if (program.empty()) return Refuse(win::kErrorFileNotFound);
   sim::machine().startedProcesses.push_back({std::u16string(line), program, state().currentFolder,
-                                             inheritHandles, creationFlags, showWindow});
+                                             inheritHandles, creationFlags, showWindow,
+                                             sim::machine().environment});
   return true;
 }
 }  // namespace platform

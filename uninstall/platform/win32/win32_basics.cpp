@@ -19,15 +19,6 @@ int WideToAnsiChars(const WChar* src, char* dest, int capacity) {
   return ::WideCharToMultiByte(CP_ACP, 0, Wide(src), -1, dest, capacity, nullptr, nullptr);
 }
 unsigned AnsiCodePage() { return ::GetACP(); }
-int WideToOemChars(const WChar* src, char* dest, int capacity, bool* usedDefault) {
-  BOOL used = FALSE;
-  int n = ::WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, Wide(src), -1, dest, capacity,
-                                nullptr, usedDefault ? &used : nullptr);
-  if (usedDefault) *usedDefault = used != FALSE;
-  return n;
-}
-unsigned OemCodePage() { return ::GetOEMCP(); }
-
 int CompareStringUser(uint32_t flags, const WChar* a, int aLen, const WChar* b, int bLen) {
   return ::CompareStringW(LOCALE_USER_DEFAULT, flags, Wide(a), aLen, Wide(b), bLen);
 }
@@ -41,6 +32,9 @@ uint32_t ReadEnvironmentVariable(const WChar* name, WChar* dest, uint32_t capaci
 }
 uint32_t ExpandEnvironmentText(const WChar* src, WChar* dest, uint32_t capacity) {
   return ::ExpandEnvironmentStringsW(Wide(src), Wide(dest), capacity);
+}
+bool WriteEnvironmentVariable(const WChar* name, const WChar* value) {
+  return ::SetEnvironmentVariableW(Wide(name), Wide(value));
 }
 const WChar* ProcessCommandLine() { return Sys(::GetCommandLineW()); }
 

@@ -16,7 +16,11 @@ int LoadStringFrom(ModuleHandle module, uint32_t id, WChar* dest, int capacity) 
 ModuleHandle LoadLibraryAt(const WChar* path) { return ::LoadLibraryW(Wide(path)); }
 
 ModuleHandle LoadLibraryAsData(const WChar* path) {
-  return ::LoadLibraryExW(Wide(path), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE module = ::LoadLibraryExW(Wide(path), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  // Systems before Vista know the data file flag only.
+  if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER)
+    module = ::LoadLibraryExW(Wide(path), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  return module;
 }
 
 bool UnloadModule(ModuleHandle module) { return ::FreeLibrary(static_cast<HMODULE>(module)) != FALSE; }
@@ -38,6 +42,15 @@ bool SetDllDirectoryIfPresent(const WChar* folder) {
   if (!fn) return false;
   fn(Wide(folder));
   return true;
+}
+
+bool SetDefaultDllDirectoriesIfPresent(uint32_t flags) {
+  using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+  HMODULE kernel = ::GetModuleHandleW(L"kernel32");
+  auto fn = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFn>(
+                         reinterpret_cast<void*>(::GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                   : nullptr;
+  return fn && fn(flags);
 }
 
 void* FindProcedure(ModuleHandle module, const char* name) {
