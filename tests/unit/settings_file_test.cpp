@@ -389,9 +389,9 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileAsItWas) {
   struct Case {
     const char* call;
     uint32_t error;
-    int skip, times;  // a failing call that takes a path is tried twice: plainly and in long form
+    int skip, times;  // a rename is tried twice: plainly and in long form
   } cases[] = {
-      {"CreateFileW", win::kErrorAccessDenied, 0, 2},  // the new file
+      {"CreateFileW", win::kErrorAccessDenied, 0, 1},  // the new file
       {"WriteFile", win::kErrorDiskFull, 0, 1},
       {"WriteFile", win::kErrorDiskFull, 2, 1},  // midway
       {"FlushFileBuffers", win::kErrorDiskFull, 0, 1},

@@ -30,21 +30,16 @@ class Array {
       ErrorHandler::ReportMessage(u"Maximum allowed array size (%u) is exceeded", MaxCount);
       ErrorHandler::MemoryError();
     }
-    if (count <= Capacity) {
-      Count = uint32_t(count);
-      return;
-    }
     // A count that no 32-bit array can hold is out of memory, not a wrapped-around small one.
-    if (count > UINT32_MAX) ErrorHandler::MemoryError();
-    uint64_t grown = uint64_t(Capacity) + Capacity / 4 + 32;
-    uint64_t capacity = count > grown ? count : grown;
-    if (capacity > UINT32_MAX) capacity = UINT32_MAX;
-    if (capacity * sizeof(T) > SIZE_MAX) ErrorHandler::MemoryError();
-    void* data = std::realloc(Data, size_t(capacity * sizeof(T)));
-    if (!data) ErrorHandler::MemoryError();
-    Data = static_cast<T*>(data);
-    Capacity = uint32_t(capacity);
-    Count = uint32_t(count);
+    if (count > UINT32_MAX || !Grow(count)) ErrorHandler::MemoryError();
+  }
+
+  // As AddItems, but a ceiling passed or memory run out leaves the array as it was and answers
+  // false, for callers that can go on without the room.
+  bool TryAddItems(uint32_t n) {
+    uint64_t count = uint64_t(Count) + n;
+    if ((MaxCount != 0 && count > MaxCount) || count > UINT32_MAX) return false;
+    return Grow(count);
   }
 
   void Resize(uint32_t n) {
@@ -62,4 +57,22 @@ class Array {
 
   T& operator[](uint32_t i) { return Data[i]; }
   const T& operator[](uint32_t i) const { return Data[i]; }
+
+ private:
+  bool Grow(uint64_t count) {
+    if (count <= Capacity) {
+      Count = uint32_t(count);
+      return true;
+    }
+    uint64_t grown = uint64_t(Capacity) + Capacity / 4 + 32;
+    uint64_t capacity = count > grown ? count : grown;
+    if (capacity > UINT32_MAX) capacity = UINT32_MAX;
+    if (capacity * sizeof(T) > SIZE_MAX) return false;
+    void* data = std::realloc(Data, size_t(capacity * sizeof(T)));
+    if (!data) return false;
+    Data = static_cast<T*>(data);
+    Capacity = uint32_t(capacity);
+    Count = uint32_t(count);
+    return true;
+  }
 };
