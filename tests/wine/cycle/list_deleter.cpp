@@ -1,9 +1,9 @@
 // The yardstick of the uninstall rows of scripts/figures: the least a program can do to remove
 // what an "Uninstall.lst" in its current folder names: DeleteFileW on every entry, then
-// RemoveDirectoryW on those that were not files, last listed first (the deepest, in the order
-// installers make folders). Built as uninstall.exe is.
+// RemoveDirectoryW on those that were not files, deepest first. Built as uninstall.exe is.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +22,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!DeleteFileW(path)) folders.push_back(path);
   }
   std::fclose(list);
-  for (auto f = folders.rbegin(); f != folders.rend(); ++f) RemoveDirectoryW(f->c_str());
+  auto depth = [](const std::wstring& f) { return std::count(f.begin(), f.end(), L'\\'); };
+  std::stable_sort(folders.begin(), folders.end(),
+                   [&](const std::wstring& a, const std::wstring& b) { return depth(a) > depth(b); });
+  for (const std::wstring& f : folders) RemoveDirectoryW(f.c_str());
   return 0;
 }
