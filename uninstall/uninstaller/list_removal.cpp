@@ -39,17 +39,16 @@ bool IsRemovedElsewhere(const WChar* path, const WChar* exeName) {
   return FindSingle(path, found) && isOne(PointToName(found.Name));
 }
 
-enum class Outcome { kRemoved, kGone, kFolderNotEmpty, kKept };
+enum class Outcome { kRemoved, kGone, kFolder, kKept };
 
 // One entry, in a few calls: most entries are files that simply go, so deleting comes first and
-// the attributes are read only when it fails.
+// the attributes are read only when it fails. A folder is left to the caller.
 Outcome RemoveEntry(const WChar* path, const WChar* exeName, bool& restartNeeded) {
   if (RemoveFile(path)) return Outcome::kRemoved;
   uint32_t attributes = GetAttributes(path);
   if (attributes == win::kInvalidFileAttributes) return Outcome::kGone;
   if (attributes & kBlockingAttributes) ClearAttributes(path);
-  if (attributes & win::kFileAttributeDirectory)
-    return RemoveEmptyFolder(path) ? Outcome::kRemoved : Outcome::kFolderNotEmpty;
+  if (attributes & win::kFileAttributeDirectory) return Outcome::kFolder;
   if ((attributes & kBlockingAttributes) && RemoveFile(path)) return Outcome::kRemoved;
   if (IsRemovedElsewhere(path, exeName)) return Outcome::kKept;
   restartNeeded = true;
@@ -57,22 +56,23 @@ Outcome RemoveEntry(const WChar* path, const WChar* exeName, bool& restartNeeded
   return Outcome::kKept;
 }
 
-// Folders that still held something when their entry came, kept end to end to be tried again
-// once the whole list has been gone over.
+// The listed folders, kept end to end to be removed once the whole list has been gone over: by
+// then their listed contents are gone, whatever the order of the list.
 struct PendingFolders {
   Array<WChar> text;
   Array<uint32_t> starts;
   bool full = false;  // memory ran out: the list itself is gone over again instead
 
-  void Add(const WChar* path) {
+  bool Add(const WChar* path) {
     uint32_t length = uint32_t(TextLength(path)) + 1;
     uint32_t at = text.Count;
     if (full || !text.TryAddItems(length) || !starts.TryAddItems(1)) {
       full = true;
-      return;
+      return false;
     }
     CopyText(&text[at], path, length);
     starts[starts.Count - 1] = at;
+    return true;
   }
   const WChar* At(uint32_t i) const { return &text[starts[i]]; }
 };
@@ -102,7 +102,8 @@ unsigned RemovePendingFolders(PendingFolders& pending) {
   }
 }
 
-// One pass over the list from where it stands; answers the entries removed.
+// One pass over the list from where it stands; answers the entries removed. Without room in
+// `pending`, a folder is tried at once.
 unsigned RemovePass(std::FILE* list, const WChar* installFolder, const WChar* exeName,
                     bool& restartNeeded, PendingFolders* pending) {
   size_t folderLength = TextLength(installFolder);
@@ -113,8 +114,9 @@ unsigned RemovePass(std::FILE* list, const WChar* installFolder, const WChar* ex
     if (!MakeEntryPath(installFolder, entry, path, kPathCapacity)) continue;
     if (!IsInsideInstallFolder(path + folderLength)) continue;
     Outcome outcome = RemoveEntry(path, exeName, restartNeeded);
+    if (outcome == Outcome::kFolder && !(pending && pending->Add(path)) && RemoveEmptyFolder(path))
+      outcome = Outcome::kRemoved;
     if (outcome == Outcome::kRemoved) ++removed;
-    if (outcome == Outcome::kFolderNotEmpty && pending) pending->Add(path);
   }
   return removed;
 }

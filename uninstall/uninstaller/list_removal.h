@@ -4,12 +4,12 @@
 
 #include "platform/utf16.h"
 
-// Removes every entry from where the list stands, whatever their order: a folder that is not
-// yet empty when its entry comes is tried again, deepest folders first, once the list has been
-// read. A file that cannot be deleted is renamed and scheduled for deletion at the next restart
-// (restartNeeded is then set), except the running executable (exeName) and the list itself,
-// which go another way. Each entry costs a few calls, whatever the list's length and order.
-// Answers the entries removed.
+// Removes every entry from where the list stands, whatever their order: the listed folders go
+// once the list has been read, deepest first, so each one after what it held. A file that
+// cannot be deleted is renamed and scheduled for deletion at the next restart (restartNeeded is
+// then set), except the running executable (exeName) and the list itself, which go another way.
+// Each entry costs a few calls, whatever the list's length and order. Answers the entries
+// removed.
 unsigned RemoveListedEntries(std::FILE* list, const WChar* installFolder, const WChar* exeName,
                          bool& restartNeeded);
 
