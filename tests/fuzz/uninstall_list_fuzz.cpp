@@ -88,15 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::FILE* list = OpenStream(u"Uninstall.lst", u"rb");
     FUZZ_CHECK(list != nullptr);
     bool restartNeeded = false;
-    const unsigned passes = RemoveListedEntries(list, (kFolder + u"\\").c_str(), u"uninstall.exe", restartNeeded);
+    const unsigned removed = RemoveListedEntries(list, (kFolder + u"\\").c_str(), u"uninstall.exe", restartNeeded);
     CloseStream(list);
 
     FUZZ_CHECK(sim::OpenFileHandles() == 0 && sim::OpenStreams() == 0);
     const std::string outside = sim::DiffFiles(before, sim::SnapshotFiles(), {kFolder});
     if (!outside.empty()) FuzzFailure(__FILE__, __LINE__, ("a file outside was touched:\n" + outside).c_str());
     for (const sim::RestartMove& move : sim::PendingRestartMoves()) FUZZ_CHECK(Inside(move.from) && move.to.empty());
-    // Every pass but the last removes something, and there is only so much to remove.
-    FUZZ_CHECK(passes >= 1 && passes <= before.lines.size() + 1);
+    // Nothing is removed twice, and only so much is there to remove.
+    FUZZ_CHECK(removed <= before.lines.size());
     FUZZ_CHECK(restartNeeded == !sim::PendingRestartMoves().empty());
     FUZZ_CHECK(sim::PathExists(kFolder + u"\\uninstall.exe") && sim::PathExists(kList));
 

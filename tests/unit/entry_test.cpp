@@ -16,12 +16,12 @@
 using Entry = FreshProcess;
 
 TEST_F(Entry, StartsUpAndReleasesInOrder) {
-  sim::machine().commandLine = u"uninstall.exe /unknown";
-  EXPECT_EQ(RunProcess(sim::kExeModule), 0);
-  EXPECT_TRUE(CalledInOrder({"SetDefaultDllDirectories", "SetDllDirectoryW", "LoadLibraryExW", "OleInitialize",
-                             "GetSystemDirectoryW", "LoadLibraryW", "LoadIconW", "CreateFontW",
-                             "GetEnvironmentVariableW", "GetCommandLineW", "FreeLibrary",
-                             "OleUninitialize", "DeleteObject"}));
+  sim::machine().commandLine = u"uninstall.exe /setup";  // the user closes the dialog
+  EXPECT_EQ(RunProcess(sim::kExeModule), 1);
+  EXPECT_TRUE(CalledInOrder({"SetDefaultDllDirectories", "SetDllDirectoryW", "LoadLibraryExW", "GetEnvironmentVariableW",
+                             "GetCommandLineW", "OleInitialize", "GetSystemDirectoryW",
+                             "LoadLibraryW", "LoadIconW", "CreateFontW", "DialogBoxParamW",
+                             "FreeLibrary", "OleUninitialize", "DeleteObject"}));
   EXPECT_EQ(sim::machine().dllDirectoryCalls, std::vector<std::u16string>{u""});
   // The system folder only, before any library is loaded.
   EXPECT_EQ(sim::machine().defaultDllDirectoryCalls, std::vector<uint32_t>{win::kLoadLibrarySearchSystem32});
@@ -35,6 +35,31 @@ TEST_F(Entry, StartsUpAndReleasesInOrder) {
   EXPECT_NE(Process().AppIcon, nullptr);
 }
 
+// Each mode loads only what it uses: OLE for a mode that changes the system, the rich edit
+// control, the icon and the bold font for setup's dialogs.
+TEST_F(Entry, StartUpLoadsOnlyWhatTheModeNeeds) {
+  struct Case {
+    const char16_t* commandLine;
+    size_t ole, richEdit, fonts;
+  } cases[] = {{u"uninstall.exe /setup", 1, 1, 1},
+               {u"uninstall.exe /S", 1, 0, 0},  // uninstall mode
+               {u"uninstall.exe /wait", 0, 0, 0},
+               {u"uninstall.exe /warning", 0, 0, 0},
+               {u"uninstall.exe /unknown", 0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.commandLine));
+    SetUp();
+    sim::machine().commandLine = c.commandLine;
+    RunProcess(sim::kExeModule);
+    EXPECT_EQ(sim::CountCalls("OleInitialize"), c.ole);
+    EXPECT_EQ(sim::CountCalls("OleUninitialize"), c.ole);
+    EXPECT_EQ(sim::CountCalls("LoadLibraryW"), c.richEdit);
+    EXPECT_EQ(sim::CountCalls("CreateFontW"), c.fonts);
+    EXPECT_EQ(sim::CountCalls("LoadIconW") > 0, c.fonts > 0);
+    EXPECT_FALSE(sim::machine().oleStarted);
+  }
+}
+
 TEST_F(Entry, StartUpFailuresDoNotStopTheProgram) {
   sim::machine().hasSetDllDirectory = false;
   sim::machine().hasSetDefaultDllDirectories = false;
@@ -42,9 +67,8 @@ TEST_F(Entry, StartUpFailuresDoNotStopTheProgram) {
   sim::FindModule(sim::kExeModule)->resources.clear();  // no icon
   sim::FailCall("CreateFontW", win::kErrorNotEnoughMemory);
   sim::FailCall("OleInitialize", 0x80004005u);
-  sim::machine().commandLine = u"uninstall.exe /wait";
-  EXPECT_EQ(RunProcess(sim::kExeModule), 0);
-  EXPECT_EQ(sim::machine().sleeps, std::vector<uint32_t>{2000});
+  sim::machine().commandLine = u"uninstall.exe /setup";
+  EXPECT_EQ(RunProcess(sim::kExeModule), 1);
   EXPECT_EQ(Process().AppIcon, nullptr);
   EXPECT_EQ(sim::CountCalls("DeleteObject"), 0u);
   EXPECT_EQ(sim::CountCalls("FreeLibrary"), 0u);
@@ -95,6 +119,7 @@ TEST_F(Entry, ScaleByDpiAsksAgainWhileTheScreenIsUnknown) {
 
 TEST_F(Entry, FontHeightAt120Dpi) {
   sim::machine().screenDpi = 120;
+  sim::machine().commandLine = u"uninstall.exe /setup";
   RunProcess(sim::kExeModule);
   ASSERT_FALSE(sim::machine().fonts.empty());
   EXPECT_EQ(sim::machine().fonts[0].height, -15);

@@ -60,7 +60,9 @@ TEST_F(FileOps, AttributesAndExistence) {
   size_t asked = sim::CountCalls("GetFileAttributesW");
   EXPECT_EQ(GetAttributes(u"C:\\nope.txt"), win::kInvalidFileAttributes);
   EXPECT_EQ(platform::LastError(), win::kErrorFileNotFound);
-  EXPECT_EQ(sim::CountCalls("GetFileAttributesW"), asked + 2);  // plainly, then in long form
+  EXPECT_EQ(sim::CountCalls("GetFileAttributesW"), asked + 1);  // the long form names the same
+  EXPECT_EQ(GetAttributes(u"C:\\nope."), win::kInvalidFileAttributes);
+  EXPECT_EQ(sim::CountCalls("GetFileAttributesW"), asked + 3);  // plainly, then in long form
   EXPECT_FALSE(FileExists(u"C:\\nope\\x"));
   EXPECT_EQ(platform::LastError(), win::kErrorPathNotFound);
 }

@@ -96,7 +96,7 @@ TEST_F(Files, CreateThatFailsStillNamesTheFile) {
   EXPECT_TRUE(f.NewFile);
   EXPECT_EQ(Text(f.FileName), path);
   EXPECT_FALSE(f.IsOpened());
-  EXPECT_EQ(sim::CountCalls("CreateFileW"), 2u);  // plain, then the long form
+  EXPECT_EQ(sim::CountCalls("CreateFileW"), 1u);  // the long form would name the same file
 }
 
 TEST_F(Files, OpenOrCreateOnAnOpenFileClosesItFirst) {
@@ -297,7 +297,7 @@ TEST_F(Files, OpenAsksForReadingAndTheSharingItsModeAllows) {
   File plain;
   EXPECT_FALSE(plain.Open(In(u"s.txt").c_str(), 0));  // the other side writes
   EXPECT_EQ(platform::LastError(), win::kErrorSharingViolation);
-  EXPECT_EQ(sim::CountCalls("CreateFileW"), 2u);  // any failure is retried once
+  EXPECT_EQ(sim::CountCalls("CreateFileW"), 1u);  // the long form would name the same file
   File sharing;
   EXPECT_TRUE(sharing.Open(In(u"s.txt").c_str(), kFileOpenShareWrite));
   sim::CloseElsewhere(In(u"s.txt"));

@@ -146,5 +146,7 @@ TEST_F(Search, FindSingleTakesNoWildcards) {
   EXPECT_TRUE(sim::CallLog().empty());
   EXPECT_FALSE(FindSingle(u"C:\\dir\\missing", data));
   EXPECT_FALSE(data.Error);
-  EXPECT_EQ(sim::CountCalls("FindFirstFileW"), 2u);  // plainly, then in long form
+  EXPECT_EQ(sim::CountCalls("FindFirstFileW"), 1u);  // the long form would name the same file
+  EXPECT_FALSE(FindSingle(u"C:\\dir\\missing.", data));
+  EXPECT_EQ(sim::CountCalls("FindFirstFileW"), 3u);  // plainly, then in long form
 }

@@ -54,6 +54,10 @@ TEST(Format, NarrowTwin) {
   EXPECT_STREQ(out, "$DLG:");
   EXPECT_EQ(f(4, "%s", "abcdef"), -1);
   EXPECT_STREQ(out, "abc");
+  EXPECT_EQ(f(8, "%c%-3d|", 'x', 7), 5);
+  EXPECT_STREQ(out, "x7  |");
+  EXPECT_EQ(f(8, "\xE9%ls", u"ab"), 3);  // bytes of the code page pass as they are
+  EXPECT_STREQ(out, "\xE9" "ab");
 }
 
 TEST(Format, TranslatedTextsReadOnlyTheArgumentsGiven) {

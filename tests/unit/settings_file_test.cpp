@@ -389,10 +389,10 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileAsItWas) {
   struct Case {
     const char* call;
     uint32_t error;
-    int skip, times;  // a failing call that takes a path is tried twice: plainly and in long form
+    int skip, times;  // a rename is tried twice: plainly and in long form
   } cases[] = {
       {"CopyFileW", win::kErrorSharingViolation, 0, 1},  // the backup
-      {"CreateFileW", win::kErrorAccessDenied, 0, 2},    // the file opened to be rewritten
+      {"CreateFileW", win::kErrorAccessDenied, 0, 1},    // the file opened to be rewritten
       {"WriteFile", win::kErrorDiskFull, 0, 1},
       {"WriteFile", win::kErrorDiskFull, 2, 1},  // midway
       {"FlushFileBuffers", win::kErrorDiskFull, 0, 1},

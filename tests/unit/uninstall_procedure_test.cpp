@@ -405,7 +405,7 @@ TEST_F(Uninstall, ALockedFileIsRenamedToTheFirstFreeNameAndScheduledWithItsFolde
   EXPECT_FALSE(Resources().loaded);
 }
 
-TEST_F(Uninstall, AFileThatCannotBeRenamedIsScheduledUnderItsOwnNameInEveryPass) {
+TEST_F(Uninstall, AFileThatCannotBeRenamedIsScheduledUnderItsOwnNameOnce) {
   sim::MakeFile(In(u"held.dat"));
   sim::OpenElsewhere(In(u"held.dat"), win::kGenericRead, win::kFileShareRead);
   sim::MakeFile(In(u"sub\\a.txt"));
@@ -413,11 +413,8 @@ TEST_F(Uninstall, AFileThatCannotBeRenamedIsScheduledUnderItsOwnNameInEveryPass)
 
   RunUninstall();
 
-  // Pass one removes a.txt, pass two the folder, pass three nothing.
-  EXPECT_EQ(sim::PendingRestartMoves(), (std::vector<sim::RestartMove>{{In(u"held.dat"), u""},
-                                                                       {In(u"held.dat"), u""},
-                                                                       {In(u"held.dat"), u""},
-                                                                       {kInstallFolder, u""}}));
+  EXPECT_EQ(sim::PendingRestartMoves(),
+            (std::vector<sim::RestartMove>{{In(u"held.dat"), u""}, {kInstallFolder, u""}}));
   EXPECT_FALSE(sim::PathExists(In(u"sub")));
   EXPECT_EQ(Boxes().size(), 2u);
 }
@@ -462,43 +459,15 @@ TEST_F(Uninstall, OnlyAFolderNamedNorvexIsScheduledForTheRestart) {
   }
 }
 
-// ---- Passes over the list
+// ---- The list (every order and kind of entry: list_removal_test.cpp)
 
-TEST_F(Uninstall, PassesGoOnUntilOneRemovesNothing) {
-  struct Case {
-    const char* list;
-    unsigned passes;
-  } cases[] = {
-      {"sub\r\nsub\\a.txt\r\nsub\\b.txt\r\n", 3},  // the files, then the folder, then nothing
-      {"sub\\a.txt\r\nsub\\b.txt\r\nsub\r\n", 2},  // all in the first pass
-      {"sub\r\nsub\\deeper\r\nsub\\a.txt\r\nsub\\b.txt\r\nsub\\deeper\\c.txt\r\n", 4},  // a folder a pass
-      {"sub\r\nsub\\a.txt\r\n", 2},  // b.txt is not listed: sub stays
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.list);
-    sim::RemovePath(In(u"sub"));
-    for (const char16_t* name : {u"sub\\a.txt", u"sub\\b.txt", u"sub\\deeper\\c.txt"}) sim::MakeFile(In(name));
-    if (std::string_view(c.list).find("deeper") == std::string_view::npos) sim::RemovePath(In(u"sub\\deeper"));
-    sim::MakeFile(kList, c.list);
-    sim::SetCurrentFolder(kInstallFolder);
-    std::FILE* list = OpenStream(u"Uninstall.lst", u"rb");
-    ASSERT_NE(list, nullptr);
-    bool restartNeeded = false;
-    EXPECT_EQ(RemoveListedEntries(list, (kInstallFolder + u"\\").c_str(), u"uninstall.exe", restartNeeded),
-              c.passes);
-    CloseStream(list);
-    EXPECT_FALSE(restartNeeded);
-    EXPECT_FALSE(sim::PathExists(In(u"sub\\a.txt")));
-  }
-}
-
-TEST_F(Uninstall, AListOfEntriesThatAreAllGoneTakesOnePass) {
+TEST_F(Uninstall, AListOfEntriesThatAreAllGoneRemovesNothing) {
   sim::MakeFile(kList, "gone.txt\r\nsub\\gone.dll\r\nsub\r\n");
   sim::SetCurrentFolder(kInstallFolder);
   std::FILE* list = OpenStream(u"Uninstall.lst", u"rb");
   ASSERT_NE(list, nullptr);
   bool restartNeeded = false;
-  EXPECT_EQ(RemoveListedEntries(list, (kInstallFolder + u"\\").c_str(), u"uninstall.exe", restartNeeded), 1u);
+  EXPECT_EQ(RemoveListedEntries(list, (kInstallFolder + u"\\").c_str(), u"uninstall.exe", restartNeeded), 0u);
   CloseStream(list);
   EXPECT_FALSE(restartNeeded);
 

@@ -256,8 +256,11 @@ class WholeRunFaults : public ::testing::TestWithParam<bool> {
       problems += "an uninstall that ended with 1603 changed the registry:\n" + sim::DiffRegistry(pair.registryAfterSetup, pair.registryAfter);
     const std::string files = ForeignFileChanges(pair.filesBefore, pair.filesAfter);
     if (!files.empty()) problems += "other programs' files changed:\n" + files;
+    // A listed file that cannot be deleted is scheduled for deletion at the restart: that key
+    // is the specified answer to a failing deletion.
+    const std::string restartMoves = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager";
     for (const std::string& key : KeysIn(ForeignRegistryChanges(pair.registryBefore, pair.registryAfter)))
-      if (!touchedKeys.contains(key)) problems += "a key the clean run leaves alone changed: " + key + "\n";
+      if (!touchedKeys.contains(key) && key != restartMoves) problems += "a key the clean run leaves alone changed: " + key + "\n";
     if (GetParam())
       for (size_t i = 0; i < pair.settingsFiles.size(); ++i) {
         const auto& bytes = pair.settingsFiles[i];

@@ -30,19 +30,25 @@ int RunEntry(platform::ModuleHandle exeInstance) {
   HardenDllSearchPath(true);
   LoadResourceLibrary(exeInstance, nullptr);
   InitLanguage(u"uninstall.lng");
-  platform::OleStart();
-  platform::ModuleHandle richEdit = LoadSystemLibrary(u"riched20.dll");
-  LoadAppIcon();
-  Process().BoldFont =
-      platform::CreateFontOf(ScaleByDpi(kBoldFontHeight), win::kFwBold, u"MS Shell Dlg");
 
   bool setupRequested = false, uninstallRequested = false;
   ParseRunMode(setupRequested, uninstallRequested);
+  // Each mode loads only what it uses: the switches that end at once (/wait, /warning) nothing,
+  // uninstalling OLE alone, setup also what its dialogs show.
+  bool oleStarted = setupRequested || uninstallRequested;
+  if (oleStarted) platform::OleStart();
+  platform::ModuleHandle richEdit = nullptr;
+  if (setupRequested) {
+    richEdit = LoadSystemLibrary(u"riched20.dll");
+    LoadAppIcon();
+    Process().BoldFont =
+        platform::CreateFontOf(ScaleByDpi(kBoldFontHeight), win::kFwBold, u"MS Shell Dlg");
+  }
   if (setupRequested) RunSetupMode();
   if (uninstallRequested) RunUninstall();
 
   if (richEdit) platform::UnloadModule(richEdit);
-  platform::OleStop();
+  if (oleStarted) platform::OleStop();
   if (Process().BoldFont) platform::DeleteGdiObject(Process().BoldFont);
   return CurrentRun().ExitCode;
 }

@@ -1,17 +1,19 @@
 #include "common/format.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <type_traits>
 
 namespace {
-// Collects output, storing what fits below the capacity and counting everything.
+// Collects output, storing what fits below the capacity and counting everything. A narrow sink
+// takes only what a narrow format gives: bytes, and the ASCII of numbers.
+template <typename Ch>
 struct Sink {
-  WChar* dest;
+  Ch* dest;
   size_t capacity;
   size_t length = 0;
 
   void Put(WChar c) {
-    if (length + 1 < capacity) dest[length] = c;
+    if (length + 1 < capacity) dest[length] = Ch(c);
     ++length;
   }
   void Repeat(WChar c, int count) {
@@ -29,7 +31,8 @@ struct Spec {
   enum Size { Default, Short, Char, Long, LongLong, SizeT } size = Default;
 };
 
-void PutPadded(Sink& out, const Spec& spec, const WChar* prefix, const WChar* body, int bodyLen,
+template <typename S>
+void PutPadded(S& out, const Spec& spec, const WChar* prefix, const WChar* body, int bodyLen,
                int zeros) {
   int prefixLen = 0;
   while (prefix[prefixLen]) ++prefixLen;
@@ -42,7 +45,8 @@ void PutPadded(Sink& out, const Spec& spec, const WChar* prefix, const WChar* bo
   if (spec.left) out.Repeat(u' ', pad);
 }
 
-void PutInteger(Sink& out, const Spec& spec, uint64_t magnitude, bool negative, unsigned base,
+template <typename S>
+void PutInteger(S& out, const Spec& spec, uint64_t magnitude, bool negative, unsigned base,
                 bool upper, bool isSigned) {
   WChar digits[72];
   int count = 0;
@@ -78,8 +82,8 @@ void PutInteger(Sink& out, const Spec& spec, uint64_t magnitude, bool negative, 
   PutPadded(out, spec, prefix, body, count, zeros);
 }
 
-template <typename Ch>
-void PutString(Sink& out, const Spec& spec, const Ch* s) {
+template <typename S, typename Ch>
+void PutString(S& out, const Spec& spec, const Ch* s) {
   if (s == nullptr) {
     static const WChar kNull[] = u"(null)";
     PutString(out, spec, kNull);
@@ -94,7 +98,8 @@ void PutString(Sink& out, const Spec& spec, const Ch* s) {
   if (spec.left) out.Repeat(u' ', pad);
 }
 
-int ReadNumber(const WChar*& p) {
+template <typename Ch>
+int ReadNumber(const Ch*& p) {
   int v = 0;
   while (*p >= u'0' && *p <= u'9') {
     if (v < 100000) v = v * 10 + (*p - u'0');
@@ -103,14 +108,16 @@ int ReadNumber(const WChar*& p) {
   return v;
 }
 
-size_t FormatInto(WChar* dest, size_t n, const WChar* format, va_list args) {
-  Sink out{dest, n};
-  for (const WChar* p = format; *p; ++p) {
+// A narrow format takes 8-bit text for %s and %c, as the C library's does.
+template <typename Ch>
+size_t FormatInto(Ch* dest, size_t n, const Ch* format, va_list args) {
+  Sink<Ch> out{dest, n};
+  for (const Ch* p = format; *p; ++p) {
     if (*p != u'%') {
-      out.Put(*p);
+      out.Put(WChar(std::make_unsigned_t<Ch>(*p)));
       continue;
     }
-    const WChar* start = p++;
+    const Ch* start = p++;
     Spec spec;
     for (;; ++p) {
       if (*p == u'-') spec.left = true;
@@ -140,7 +147,7 @@ size_t FormatInto(WChar* dest, size_t n, const WChar* format, va_list args) {
         spec.precision = ReadNumber(p);
       }
     }
-    bool narrowText = false;
+    bool narrowText = sizeof(Ch) == 1;
     if (*p == u'h') {
       spec.size = Spec::Short;
       narrowText = true;
@@ -150,6 +157,7 @@ size_t FormatInto(WChar* dest, size_t n, const WChar* format, va_list args) {
       }
     } else if (*p == u'l') {
       spec.size = Spec::Long;
+      narrowText = false;
       if (*++p == u'l') {
         spec.size = Spec::LongLong;
         ++p;
@@ -166,6 +174,7 @@ size_t FormatInto(WChar* dest, size_t n, const WChar* format, va_list args) {
       spec.size = Spec::LongLong;
       ++p;
     } else if (*p == u'w') {
+      narrowText = false;
       ++p;
     }
 
@@ -223,11 +232,16 @@ size_t FormatInto(WChar* dest, size_t n, const WChar* format, va_list args) {
         else
           PutString(out, spec, va_arg(args, const WChar*));
         break;
-      case u'S': PutString(out, spec, va_arg(args, const char*)); break;
+      case u'S':  // the other width's text
+        if (sizeof(Ch) == 1)
+          PutString(out, spec, va_arg(args, const WChar*));
+        else
+          PutString(out, spec, va_arg(args, const char*));
+        break;
       case u'%': out.Put(u'%'); break;
       default:
         // An unknown conversion is copied as it stands; nothing is read from the arguments.
-        for (const WChar* q = start; q <= p && *q; ++q) out.Put(*q);
+        for (const Ch* q = start; q <= p && *q; ++q) out.Put(WChar(std::make_unsigned_t<Ch>(*q)));
         if (*p == 0) --p;
         break;
     }
@@ -235,12 +249,17 @@ size_t FormatInto(WChar* dest, size_t n, const WChar* format, va_list args) {
   out.Terminate();
   return out.length;
 }
-}  // namespace
 
-int PrintFormattedV(WChar* dest, size_t n, const WChar* format, va_list args) {
+template <typename Ch>
+int FormatBounded(Ch* dest, size_t n, const Ch* format, va_list args) {
   if (n == 0) return -1;
   size_t length = FormatInto(dest, n, format, args);
   return length < n ? int(length) : -1;
+}
+}  // namespace
+
+int PrintFormattedV(WChar* dest, size_t n, const WChar* format, va_list args) {
+  return FormatBounded(dest, n, format, args);
 }
 
 int PrintFormatted(WChar* dest, size_t n, const WChar* format, ...) {
@@ -260,16 +279,12 @@ WChar* FormatString(WChar* dest, size_t n, const WChar* format, ...) {
 }
 
 int FormatNarrow(char* dest, size_t n, const char* format, va_list args) {
-  if (n == 0) return -1;
-  int length = std::vsnprintf(dest, n, format, args);
-  if (length >= 0 && size_t(length) < n) return length;
-  dest[n - 1] = 0;  // some C libraries leave a cut text unterminated
-  return -1;
+  return FormatBounded(dest, n, format, args);
 }
 
 WChar* FormatTranslated(WChar* dest, size_t n, const WChar* format,
                         std::initializer_list<const WChar*> args) {
-  Sink out{dest, n};
+  Sink<WChar> out{dest, n};
   auto next = args.begin();
   for (const WChar* p = format; *p; ++p) {
     if (p[0] == u'%' && p[1] == u's') {

@@ -12,6 +12,7 @@
 WChar* FormatString(WChar* dest, size_t n, const WChar* format, ...);
 int PrintFormatted(WChar* dest, size_t n, const WChar* format, ...);
 int PrintFormattedV(WChar* dest, size_t n, const WChar* format, va_list args);
+// The same engine over 8-bit text: %s and %c take 8-bit text, %ls and %S UTF-16.
 int FormatNarrow(char* dest, size_t n, const char* format, va_list args);
 
 // Formats a text that comes from a translation: each %s takes the next given string (an empty one

@@ -4,10 +4,12 @@
 
 #include "platform/utf16.h"
 
-// Goes over the list again and again from where it stands until a pass removes nothing, so that
-// a folder listed before its files goes in a later pass. A file that cannot be deleted is renamed
-// and scheduled for deletion at the next restart (restartNeeded is then set), except the running
-// executable (exeName) and the list itself, which go another way. Answers the passes made.
+// Removes every entry from where the list stands, whatever their order: the listed folders go
+// once the list has been read, deepest first, so each one after what it held. A file that
+// cannot be deleted is renamed and scheduled for deletion at the next restart (restartNeeded is
+// then set), except the running executable (exeName) and the list itself, which go another way.
+// Each entry costs a few calls, whatever the list's length and order. Answers the entries
+// removed.
 unsigned RemoveListedEntries(std::FILE* list, const WChar* installFolder, const WChar* exeName,
                          bool& restartNeeded);
 

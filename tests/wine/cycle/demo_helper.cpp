@@ -8,6 +8,7 @@
 //   demo_helper.exe snapshot <file> <installation folder>
 //   demo_helper.exe report <before> <after> <report file>
 //   demo_helper.exe drive <pictures folder> <seconds> <program> [arguments...]
+//   demo_helper.exe first-window <program> [arguments...]
 #include <windows.h>
 
 #include <ole2.h>
@@ -228,6 +229,43 @@ int Drive(const std::wstring& pictures, DWORD seconds, const std::wstring& progr
   fclose(log);
   return timedOut ? 1 : 0;
 }
+// A visible top-level window of the process, or null.
+struct WindowSearch {
+  DWORD processId;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK VisitTopWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// Prints the milliseconds from starting the program to its first visible window, then closes
+// that window as Escape would and waits for the program to end: the first-dialog figure of
+// scripts/figures. The window is looked for without pause, so the figure is not rounded.
+int FirstWindow(const std::wstring& program, const std::wstring& arguments) {
+  LARGE_INTEGER frequency, start, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  StartedProcess p = Start(program, arguments);
+  if (!p.process) return 1;
+  WindowSearch search{p.id};
+  for (;;) {
+    EnumWindows(VisitTopWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found || WaitForSingleObject(p.process, 0) == WAIT_OBJECT_0) break;
+    Sleep(0);
+  }
+  QueryPerformanceCounter(&now);
+  if (search.found) PostMessageW(search.found, WM_COMMAND, IDCANCEL, 0);
+  WaitForExit(p);
+  if (!search.found) return 1;
+  printf("%lld\n", (now.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart);
+  return 0;
+}
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -254,6 +292,11 @@ int wmain(int argc, wchar_t** argv) {
     for (size_t i = 4; i < args.size(); ++i) arguments += (i > 4 ? L" " : L"") + args[i];
     return Drive(args[1], DWORD(_wtoi(args[2].c_str())), args[3], arguments);
   }
-  fprintf(stderr, "usage: demo_helper.exe install|other-owners|snapshot|report|drive ...\n");
+  if (command == L"first-window" && args.size() >= 2) {
+    std::wstring arguments;
+    for (size_t i = 2; i < args.size(); ++i) arguments += (i > 2 ? L" " : L"") + args[i];
+    return FirstWindow(args[1], arguments);
+  }
+  fprintf(stderr, "usage: demo_helper.exe install|other-owners|snapshot|report|drive|first-window ...\n");
   return 2;
 }
