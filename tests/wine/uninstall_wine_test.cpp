@@ -476,11 +476,13 @@ TEST_F(UninstallRun, ADeclinedUninstallEndsWith1602AndAMissingListWith1603) {
   EXPECT_EQ(WaitForExit(declined), 1602);
   EXPECT_EQ(Names(folder), installed);
   EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, L"Norvex")) << "the integration stays";
+  EXPECT_EQ(InterpreterStartedBy(declined.id), 0u) << "no self-removal";
 
   ASSERT_TRUE(DeleteFileW(In(L"Uninstall.lst").c_str()));
   StartedProcess missing = StartUninstall(In(L"uninstall.exe"), L"/S");
   Answer(missing.id, L"Cannot open the list", IDOK);
   EXPECT_EQ(WaitForExit(missing), 1603);
   EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, L"Norvex")) << "nothing was removed";
-  EXPECT_FALSE(Exists(BatchFile()));
+  EXPECT_EQ(InterpreterStartedBy(missing.id), 0u) << "no self-removal";
+  EXPECT_TRUE(Exists(In(L"uninstall.exe")));
 }
