@@ -21,7 +21,6 @@ constexpr WChar kTempName[] = u"Norvex.tmp";
 constexpr size_t kWritePiece = 64 * 1024;
 
 struct SettingsFileState {
-  WChar path[kPathCapacity] = {};
   bool loadAttempted = false;
   bool loaded = false;
   bool appData = true;  // kept for the archiver; this tool has no use for it
@@ -29,6 +28,9 @@ struct SettingsFileState {
   bool saveSettings = true;
 };
 SettingsFileState state;
+// Apart from the flags, whose defaults are not all zero: a zero-filled path takes no room in the
+// executable.
+WChar statePath[kPathCapacity];
 
 // Beside the executable, else in the product's data folder when that exists (it is not made).
 bool FindSettingsFile(WChar* path) {
@@ -89,7 +91,7 @@ void ReadGlobalFlags() {
 void EnsureSettingsLoaded() {
   if (state.loadAttempted) return;
   state.loadAttempted = true;
-  if (!FindSettingsFile(state.path) || !ReadSettingsEntries(state.path)) return;
+  if (!FindSettingsFile(statePath) || !ReadSettingsEntries(statePath)) return;
   state.loaded = true;
   ReadGlobalFlags();
 }
@@ -106,12 +108,12 @@ void ReachRegistryDespiteSettingsFile() {
   state.integration = true;
 }
 
-bool SettingsFileStillPresent() { return state.loaded && FileExists(state.path); }
+bool SettingsFileStillPresent() { return state.loaded && FileExists(statePath); }
 
 bool SaveSettingsFile() {
   if (!state.loaded || !state.saveSettings) return false;
   std::vector<const SettingsEntry*> entries = SettingsInNameOrder();
-  return ReplaceFileContents(state.path, kTempName, [&](File& file) {
+  return ReplaceFileContents(statePath, kTempName, [&](File& file) {
     return FormatSettingsFile(entries, kWritePiece,
                               [&](std::string_view bytes) { return file.Write(bytes.data(), uint32_t(bytes.size())); });
   });
@@ -127,4 +129,5 @@ void ResetSettingsFile() {
   ClearSettingsEntries();
   LimitSettingsEntries(0);
   state = SettingsFileState{};
+  statePath[0] = 0;
 }

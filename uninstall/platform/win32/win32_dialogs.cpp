@@ -8,7 +8,7 @@ HWND Window(WindowHandle window) { return static_cast<HWND>(window); }
 // The system's procedure of the dialog being created. The first message of a new dialog
 // (WM_SETFONT, before WM_INITDIALOG and before any lParam is seen) claims it and keeps it in the
 // dialog's DWLP_USER slot; dialogs already open have theirs and leave it alone.
-thread_local DialogProc pendingProcedure = nullptr;
+DialogProc pendingProcedure = nullptr;  // the program has one thread
 
 INT_PTR CALLBACK DialogThunk(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto procedure = reinterpret_cast<DialogProc>(::GetWindowLongPtrW(dialog, DWLP_USER));
