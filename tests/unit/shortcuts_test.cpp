@@ -499,7 +499,11 @@ TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughALink) {
   ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\victim.txt", "someone else's"));
   ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
   sim::machine().beforeCall = [](std::string_view call) {
-    if (call == "FindClose") sim::SetPathAttributes(u"C:\\Data\\Tree\\Sub", kLink);
+    // At the end of the listing of the tree, while Sub is still there.
+    const auto& log = sim::CallLog();
+    if (call == "FindClose" && log[log.size() - 2] == "FindNextFileW" &&
+        sim::PathExists(u"C:\\Data\\Tree\\Sub"))
+      sim::SetPathAttributes(u"C:\\Data\\Tree\\Sub", kLink);
   };
   RemoveFolderTree(u"C:\\Data\\Tree");
   sim::machine().beforeCall = nullptr;

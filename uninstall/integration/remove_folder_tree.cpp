@@ -34,7 +34,13 @@ platform::FileHandle HoldFolder(const WChar* path) {
       },
       [](platform::FileHandle h) { return h == platform::kInvalidHandle; });
   if (folder == platform::kInvalidHandle) return folder;
-  if (IsPlainFolder(platform::HandleAttributes(folder))) return folder;
+  // The name is looked at too, once held, as a search reports it: where the open follows a link
+  // after all (Wine opens what a Unix symbolic link leads to, and only its searches show the
+  // link), the handle shows the folder behind it.
+  FindData named;
+  if (IsPlainFolder(platform::HandleAttributes(folder)) && FindSingle(path, named) && named.IsDir &&
+      !named.IsReparsePoint)
+    return folder;
   platform::CloseFileHandle(folder);
   return platform::kInvalidHandle;
 }
