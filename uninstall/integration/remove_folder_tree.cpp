@@ -22,8 +22,8 @@ bool RemoveFolderAt(const WChar* path) {
 }
 
 // A folder held open: as long as the handle lives nobody can rename, replace or delete it (its
-// deletion is not shared), so a path through held folders names what was looked at. The handle
-// is the folder itself, never what a link leads to, and shows whether it is a link.
+// deletion is not shared), so a path through held folders names what was looked at. On Windows
+// the handle is the entry itself, never what a link leads to, and shows whether it is a link.
 platform::FileHandle HoldFolder(const WChar* path) {
   platform::FileHandle folder = CallWithLongForm(
       path, true, platform::kInvalidHandle,
