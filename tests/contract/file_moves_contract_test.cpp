@@ -236,3 +236,27 @@ TEST_F(FileMovesContract, TheTemporaryFolderEndsInABackslashAndExists) {
   WChar small[2];
   EXPECT_EQ(platform::TempFolderPath(2, small), n + 1);
 }
+
+// A folder held open without sharing its deletion cannot be renamed or removed, by anyone, until
+// the handle is closed: tree deletion relies on it to keep the path it works below unchanged.
+TEST_F(FileMovesContract, AFolderHeldOpenCannotBeRenamedOrRemoved) {
+  ASSERT_TRUE(platform::CreateFolder(In(u"held").c_str()));
+  platform::FileHandle held = platform::OpenFileHandle(
+      In(u"held").c_str(), win::kGenericRead, win::kFileShareRead | win::kFileShareWrite,
+      win::kOpenExisting, win::kFileFlagBackupSemantics | win::kFileFlagOpenReparsePoint);
+  ASSERT_NE(held, platform::kInvalidHandle);
+  uint32_t attributes = platform::HandleAttributes(held);
+  EXPECT_TRUE(attributes & win::kFileAttributeDirectory);
+  EXPECT_FALSE(attributes & win::kFileAttributeReparsePoint);
+
+  EXPECT_EQ(ErrorOfMove(In(u"held"), In(u"moved")), win::kErrorSharingViolation);
+  EXPECT_FALSE(platform::RemoveFolder(In(u"held").c_str()));
+  EXPECT_TRUE(Exists(In(u"held")));
+  // What lies inside stays free to change.
+  ASSERT_TRUE(MakeFile(In(u"held\\x.txt")));
+  EXPECT_EQ(ErrorOfMove(In(u"held\\x.txt"), In(u"held\\y.txt")), 0u);
+  EXPECT_TRUE(platform::RemoveFileAt(In(u"held\\y.txt").c_str()));
+
+  EXPECT_TRUE(platform::CloseFileHandle(held));
+  EXPECT_TRUE(platform::RemoveFolder(In(u"held").c_str()));
+}

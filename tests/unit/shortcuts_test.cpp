@@ -10,6 +10,8 @@
 #include "common/strings.h"
 #include "lang/string_ids.h"
 #include "lang/string_lookup.h"
+#include "platform/file_moves.h"
+#include "platform/last_error.h"
 #include "platform/process.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_files.h"
@@ -497,10 +499,73 @@ TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughALink) {
   ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\victim.txt", "someone else's"));
   ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
   sim::machine().beforeCall = [](std::string_view call) {
-    if (call == "FindClose") sim::SetPathAttributes(u"C:\\Data\\Tree\\Sub", kLink);
+    // At the end of the listing of the tree, while Sub is still there.
+    const auto& log = sim::CallLog();
+    if (call == "FindClose" && log[log.size() - 2] == "FindNextFileW" &&
+        sim::PathExists(u"C:\\Data\\Tree\\Sub"))
+      sim::SetPathAttributes(u"C:\\Data\\Tree\\Sub", kLink);
   };
   RemoveFolderTree(u"C:\\Data\\Tree");
   sim::machine().beforeCall = nullptr;
   EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree"));
   EXPECT_EQ(sim::CountCalls("DeleteFileW"), 1u) << "only own.txt: the link went as a link";
+}
+
+// Another party keeps a subfolder where the tree is, then at one moment of the run renames it
+// away and puts a link in its place. Tried at every platform call of the run: once the folder
+// has been looked at, the swap fails, and before that the link goes as a link.
+TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughALinkMadeWhileItRuns) {
+  constexpr uint32_t kLink = win::kFileAttributeDirectory | win::kFileAttributeReparsePoint;
+  auto makeTree = [] {
+    sim::RemovePath(u"C:\\Data");
+    ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
+    ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\own.txt", "the tool's"));
+  };
+  makeTree();
+  size_t before = sim::CallLog().size();
+  RemoveFolderTree(u"C:\\Data\\Tree");
+  size_t calls = sim::CallLog().size() - before;
+  ASSERT_GT(calls, 4u);
+
+  size_t heldAgainstIt = 0;
+  for (size_t moment = 1; moment <= calls; ++moment) {
+    SCOPED_TRACE(moment);
+    makeTree();
+    size_t seen = 0;
+    bool acting = false, swapped = false, throughLink = false;
+    uint32_t refusal = 0;
+    auto lookAtLink = [&] {
+      // While the link is there, what it leads to must be too.
+      if (swapped && sim::PathExists(u"C:\\Data\\Tree\\Sub") &&
+          !sim::PathExists(u"C:\\Data\\Tree\\Sub\\victim.txt"))
+        throughLink = true;
+    };
+    sim::machine().beforeCall = [&](std::string_view) {
+      if (acting) return;
+      lookAtLink();
+      if (++seen != moment) return;
+      acting = true;
+      swapped = platform::MovePath(u"C:\\Data\\Tree\\Sub", u"C:\\Data\\Away");
+      if (swapped) {
+        // The link's entries stand for the folder it leads to.
+        sim::MakeFile(u"C:\\Data\\Tree\\Sub\\victim.txt", "someone else's");
+        sim::SetPathAttributes(u"C:\\Data\\Tree\\Sub", kLink);
+      } else {
+        refusal = platform::LastError();
+      }
+      acting = false;
+    };
+    RemoveFolderTree(u"C:\\Data\\Tree");
+    lookAtLink();
+    sim::machine().beforeCall = nullptr;
+    EXPECT_FALSE(throughLink);
+    EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree"));
+    if (!swapped) {
+      EXPECT_TRUE(refusal == win::kErrorSharingViolation || refusal == win::kErrorFileNotFound ||
+                  refusal == win::kErrorPathNotFound)
+          << refusal;
+      heldAgainstIt += refusal == win::kErrorSharingViolation;
+    }
+  }
+  EXPECT_GT(heldAgainstIt, 0u) << "the folder worked in was never held";
 }

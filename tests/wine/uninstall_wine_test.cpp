@@ -2,6 +2,7 @@
 // and the command interpreter it leaves behind to remove the executable and its folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -243,28 +244,64 @@ TEST_F(UninstallRun, SilentUninstallRemovesTheInstallationAndItsFolder) {
 }
 
 // A Unix symbolic link, which Wine reports as a reparse point: the stand-in for a junction.
-bool MakeUnixLink(const std::wstring& target, const std::wstring& link) {
-  using UnixName = char*(CDECL*)(LPCWSTR);
-  auto unixName = reinterpret_cast<UnixName>(
+std::string UnixName(const std::wstring& path) {
+  using Query = char*(CDECL*)(LPCWSTR);
+  auto query = reinterpret_cast<Query>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
-  if (!unixName) return false;
-  char* from = unixName(target.c_str());
-  std::wstring to = link.substr(0, link.find_last_of(L'\\'));
-  char* where = unixName(to.c_str());
-  if (!from || !where) return false;
-  std::string name = Utf8(link.substr(link.find_last_of(L'\\') + 1));
-  std::string line = std::string("Z:\\bin\\ln -s ") + from + " " + where + "/" + name;
-  HeapFree(GetProcessHeap(), 0, from);
-  HeapFree(GetProcessHeap(), 0, where);
+  char* name = query ? query(path.c_str()) : nullptr;
+  if (!name) return {};
+  std::string answer = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return answer;
+}
+
+// Runs a Unix command line and waits for it.
+bool RunUnix(const std::string& line) {
   std::wstring command(line.begin(), line.end());
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  WaitForSingleObject(pi.hProcess, 10000);
+  WaitForSingleObject(pi.hProcess, 30000);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
-  return GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT;
+  return true;
+}
+
+// The wait on a Unix program may end before its work shows: the link is waited for.
+bool LinkAppears(const std::wstring& link) {
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  for (int i = 0; i < 200 && attributes == INVALID_FILE_ATTRIBUTES; ++i) {
+    attributes = GetFileAttributesW(link.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) Sleep(25);
+  }
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Wine removes no Unix symbolic link through RemoveDirectoryW: the test does, by Unix means.
+void RemoveUnixLinks(const std::vector<std::wstring>& links) {
+  for (const auto& link : links) {
+    std::string name = UnixName(link);
+    if (!name.empty()) RunUnix("Z:\\bin\\rm -f \"" + name + "\"");
+  }
+  for (int i = 0; i < 200; ++i) {
+    bool left = false;
+    for (const auto& link : links) {
+      DWORD attributes = GetFileAttributesW(link.c_str());
+      left |= attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    }
+    if (!left) return;
+    Sleep(25);
+  }
+}
+
+bool MakeUnixLink(const std::wstring& target, const std::wstring& link) {
+  std::string from = UnixName(target);
+  std::string where = UnixName(link.substr(0, link.find_last_of(L'\\')));
+  if (from.empty() || where.empty()) return false;
+  std::string name = Utf8(link.substr(link.find_last_of(L'\\') + 1));
+  if (!RunUnix("Z:\\bin\\ln -s \"" + from + "\" \"" + where + "/" + name + "\"")) return false;
+  return LinkAppears(link);
 }
 
 // The browser data goes only from the user's own temporary folder, and never through a link:
@@ -302,7 +339,8 @@ TEST_F(UninstallRun, TheBrowserDataNeverTakesAnotherFolderWithIt) {
     ASSERT_TRUE(MakeUnixLink(victim, data + L"\\Sub"));
     UninstallSilently();
     victimKept();
-    EXPECT_FALSE(Exists(data)) << "the data and the link go";
+    EXPECT_FALSE(Exists(data + L"\\Local State")) << "the data goes (the link stays: see RemoveUnixLinks)";
+    RemoveUnixLinks({data + L"\\Sub"});
   }
   {
     SCOPED_TRACE("a link on the way");
@@ -312,9 +350,72 @@ TEST_F(UninstallRun, TheBrowserDataNeverTakesAnotherFolderWithIt) {
     ScopedVariable tmpLink(L"TMP", linked), tempLink(L"TEMP", linked);
     UninstallSilently();
     victimKept();
-    DeleteFileW(linked.c_str());
-    RemoveDirectoryW(linked.c_str());
+    RemoveUnixLinks({linked});
   }
+}
+
+// Another process keeps renaming the data's subfolders away and putting links in their place
+// while the tool deletes the data: what the links lead to stays.
+struct Swapper {
+  std::wstring data, spare, victim;
+  int folders = 0, swapped = 0, refused = 0;
+  volatile LONG stop = 0;
+  std::wstring Sub(int i) const { return data + L"\\Sub" + std::to_wstring(i); }
+};
+
+DWORD WINAPI SwapFolders(void* context) {
+  Swapper& s = *static_cast<Swapper*>(context);
+  // From the moment the deletion has begun.
+  while (!s.stop && Exists(s.data + L"\\Local State")) Sleep(0);
+  while (!s.stop) {
+    for (int i = 0; i < s.folders && !s.stop; ++i) {
+      // Wine's rename of a Unix link moves what it leads to: its own links are left alone.
+      DWORD attributes = GetFileAttributesW(s.Sub(i).c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+      std::wstring away = s.spare + L"\\away" + std::to_wstring(s.swapped);
+      if (!MoveFileW(s.Sub(i).c_str(), away.c_str())) {
+        s.refused += GetLastError() == ERROR_SHARING_VIOLATION;
+        continue;
+      }
+      MakeUnixLink(s.victim, s.Sub(i));
+      ++s.swapped;
+    }
+  }
+  return 0;
+}
+
+TEST_F(UninstallRun, TheBrowserDataNeverFollowsALinkMadeWhileItIsDeleted) {
+  Swapper s;
+  s.victim = root + L"\\victim";
+  ASSERT_TRUE(CreateDirectoryW(s.victim.c_str(), nullptr));
+  ASSERT_TRUE(WriteBytes(s.victim + L"\\keep.txt", "someone else's"));
+  const std::wstring own = root + L"\\racetemp";
+  s.spare = root + L"\\spare";
+  ASSERT_TRUE(CreateDirectoryW(own.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(s.spare.c_str(), nullptr));
+  ScopedVariable tmp(L"TMP", own), temp(L"TEMP", own);
+  InstallAt(L"Norvex");
+  s.data = own + L"\\Norvex.exe.WebView2";
+  s.folders = 40;
+  ASSERT_TRUE(CreateDirectoryW(s.data.c_str(), nullptr));
+  ASSERT_TRUE(WriteBytes(s.data + L"\\Local State", "the archiver's"));
+  for (int i = 0; i < s.folders; ++i) {
+    ASSERT_TRUE(CreateDirectoryW(s.Sub(i).c_str(), nullptr));
+    for (int f = 0; f < 20; ++f) ASSERT_TRUE(WriteBytes(s.Sub(i) + L"\\f" + std::to_wstring(f), "the archiver's"));
+  }
+
+  HANDLE swapper = CreateThread(nullptr, 0, SwapFolders, &s, 0, nullptr);
+  ASSERT_NE(swapper, nullptr);
+  UninstallSilently();
+  InterlockedExchange(&s.stop, 1);
+  WaitForSingleObject(swapper, INFINITE);
+  CloseHandle(swapper);
+  EXPECT_TRUE(Exists(s.victim + L"\\keep.txt"));
+  EXPECT_GT(s.swapped + s.refused, 0) << "the other process never met the deletion";
+  std::printf("swapped %d folders, refused %d times\n", s.swapped, s.refused);
+  std::vector<std::wstring> links;
+  for (int i = 0; i < s.folders; ++i) links.push_back(s.Sub(i));
+  RemoveUnixLinks(links);
 }
 
 // A language library of the user's language folder, with code in its DllMain, under a version

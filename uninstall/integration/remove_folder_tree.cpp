@@ -17,35 +17,62 @@ bool IsPlainFolder(uint32_t attributes) {
          !(attributes & win::kFileAttributeReparsePoint);
 }
 
-// Every component below the drive root is a folder and no link: a link on the way would lead
-// the deletion elsewhere.
-bool IsPlainFolderPath(const WChar* path) {
-  WChar prefix[kPathCapacity];
-  size_t length = TextLength(path);
-  for (size_t i = 3; i <= length; ++i) {
-    if (i < length && path[i] != u'\\') continue;
-    CopyText(prefix, path, i + 1);
-    if (!IsPlainFolder(platform::AttributesOf(prefix))) return false;
-  }
-  return true;
-}
-
 bool RemoveFolderAt(const WChar* path) {
   return CallWithLongForm(path, true, false, platform::RemoveFolder, [](bool ok) { return !ok; });
 }
 
-// Removes the files and the links of one folder (a link goes as a link: RemoveDirectoryW and
+// A folder held open: as long as the handle lives nobody can rename, replace or delete it (its
+// deletion is not shared), so a path through held folders names what was looked at. On Windows
+// the handle is the entry itself, never what a link leads to, and shows whether it is a link.
+platform::FileHandle HoldFolder(const WChar* path) {
+  platform::FileHandle folder = CallWithLongForm(
+      path, true, platform::kInvalidHandle,
+      [](const WChar* name) {
+        return platform::OpenFileHandle(
+            name, win::kGenericRead, win::kFileShareRead | win::kFileShareWrite, win::kOpenExisting,
+            win::kFileFlagBackupSemantics | win::kFileFlagOpenReparsePoint);
+      },
+      [](platform::FileHandle h) { return h == platform::kInvalidHandle; });
+  if (folder == platform::kInvalidHandle) return folder;
+  // The name is looked at too, once held, as a search reports it: where the open follows a link
+  // after all (Wine opens what a Unix symbolic link leads to, and only its searches show the
+  // link), the handle shows the folder behind it.
+  FindData named;
+  if (IsPlainFolder(platform::HandleAttributes(folder)) && FindSingle(path, named) && named.IsDir &&
+      !named.IsReparsePoint)
+    return folder;
+  platform::CloseFileHandle(folder);
+  return platform::kInvalidHandle;
+}
+
+// The folders of a path below the drive root, each held from the root down.
+struct HeldPath {
+  Array<platform::FileHandle> handles;
+  ~HeldPath() {
+    for (uint32_t i = handles.Count; i > 0; --i) platform::CloseFileHandle(handles.Data[i - 1]);
+  }
+};
+
+// Every component below the drive root is a folder and no link, and stays so while held: a link
+// on the way would lead the deletion elsewhere.
+bool HoldPlainFolderPath(const WChar* path, HeldPath& held) {
+  WChar prefix[kPathCapacity];
+  size_t length = TextLength(path);
+  for (size_t i = 3; i <= length; ++i) {
+    if ((i < length && path[i] != u'\\') || path[i - 1] == u'\\') continue;
+    CopyText(prefix, path, i + 1);
+    platform::FileHandle folder = HoldFolder(prefix);
+    if (folder == platform::kInvalidHandle) return false;
+    held.handles.AddItems(1);
+    held.handles.Data[held.handles.Count - 1] = folder;
+  }
+  return true;
+}
+
+// Removes the files and the links of a held folder (a link goes as a link: RemoveDirectoryW and
 // DeleteFileW never follow the last component) and lists its subfolders. False when the folder
 // cannot be searched whole.
 bool EmptyFolder(const WChar* folder, StringList& subfolders) {
-  // Looked at again right before it is entered: it may have been swapped for a link since it
-  // was listed.
-  uint32_t attributes = platform::AttributesOf(folder);
-  if (attributes == win::kInvalidFileAttributes) return true;
-  if (!IsPlainFolder(attributes)) {
-    RemoveFolderAt(folder);
-    return true;
-  }
   WChar mask[kPathCapacity];
   JoinPath(folder, u"*", mask, kPathCapacity);
   FindFile find;
@@ -67,27 +94,34 @@ bool EmptyFolder(const WChar* folder, StringList& subfolders) {
   }
   return !found.Error;
 }
+
+// Depth first, each folder held while anything inside it is done, then let go and removed (a
+// folder that is not empty stays). False when a folder could not be searched whole: the rest is
+// left alone.
+bool RemoveHeldTree(const WChar* path) {
+  // Opened again after it was listed: a folder swapped for a link since then is no longer a
+  // plain folder, and goes as a link.
+  platform::FileHandle folder = HoldFolder(path);
+  if (folder == platform::kInvalidHandle) {
+    if (platform::AttributesOf(path) != win::kInvalidFileAttributes) RemoveFolderAt(path);
+    return true;
+  }
+  StringList subfolders;
+  bool whole = EmptyFolder(path, subfolders);
+  const WChar* next = nullptr;
+  while (whole && subfolders.GetString(&next)) whole = RemoveHeldTree(next);
+  platform::CloseFileHandle(folder);
+  if (whole) RemoveFolderAt(path);
+  return whole;
+}
 }  // namespace
 
 void RemoveFolderTree(const WChar* path) {
   // A path cut short would name another folder.
-  if (TextLength(path) >= kPathCapacity || !IsPlainFolderPath(path)) return;
-  // Top down, each folder emptied of files and links before its subfolders are entered; then
-  // bottom up, the folders themselves (a folder that is not empty stays).
-  StringList folders;
-  folders.AddString(path);
-  const WChar* next = nullptr;
-  while (folders.GetString(&next)) {
-    WChar folder[kPathCapacity];
-    CopyText(folder, next, kPathCapacity);  // `next` moves when the list grows
-    if (!EmptyFolder(folder, folders)) return;
-  }
-  // The strings lie end to end: walking back from the end gives subfolders before their folders.
-  const Array<WChar>& chars = folders.Chars;
-  for (uint32_t end = chars.Count; end > 0;) {
-    uint32_t start = end - 1;
-    while (start > 0 && chars.Data[start - 1] != 0) --start;
-    RemoveFolderAt(chars.Data + start);
-    end = start;
-  }
+  if (TextLength(path) >= kPathCapacity) return;
+  HeldPath held;
+  if (!HoldPlainFolderPath(path, held) || held.handles.Count == 0) return;
+  // The starting folder is held again by the walk; it must let it go before removing it.
+  platform::CloseFileHandle(held.handles.Data[--held.handles.Count]);
+  RemoveHeldTree(path);
 }

@@ -38,6 +38,9 @@ bool WriteToFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* d
 uint32_t MoveFilePointer(FileHandle file, int32_t low, int32_t* high, uint32_t method);
 bool CloseFileHandle(FileHandle file);  // CloseHandle
 uint32_t FileTypeOf(FileHandle file);   // GetFileType
+// GetFileInformationByHandle's attributes of what the handle holds (a folder needs
+// FILE_FLAG_BACKUP_SEMANTICS to be opened); INVALID_FILE_ATTRIBUTES on failure.
+uint32_t HandleAttributes(FileHandle file);
 
 bool RemoveFileAt(const WChar* name);                           // DeleteFileW
 uint32_t AttributesOf(const WChar* name);                       // GetFileAttributesW

@@ -102,6 +102,8 @@ constexpr uint32_t kOpenExisting = 3;
 constexpr uint32_t kOpenAlways = 4;
 constexpr uint32_t kTruncateExisting = 5;
 constexpr uint32_t kFileFlagSequentialScan = 0x08000000;
+constexpr uint32_t kFileFlagBackupSemantics = 0x02000000;  // needed to open a folder
+constexpr uint32_t kFileFlagOpenReparsePoint = 0x00200000;
 
 // File attributes.
 constexpr uint32_t kFileAttributeReadonly = 0x1;

@@ -1,6 +1,7 @@
 // Simulated file and folder calls over the model of sim_file_system.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/last_error.h"
@@ -22,6 +23,15 @@ uint32_t Refused(uint32_t error, uint32_t answer) {
 bool Truncates(uint32_t disposition) {
   return disposition == win::kCreateAlways || disposition == win::kTruncateExisting;
 }
+
+void* HandleFor(std::shared_ptr<Node> node, char16_t drive, uint32_t bits, uint32_t share,
+                uint32_t error) {
+  uintptr_t id = state().nextHandle;
+  state().nextHandle += 4;
+  state().files[id] = {std::move(node), drive, bits, share & 7, 0};
+  platform::SetLastErrorCode(error);
+  return reinterpret_cast<void*>(id);
+}
 }  // namespace
 
 void* OpenNode(const char16_t* name, uint32_t access, uint32_t share, uint32_t disposition,
@@ -38,7 +48,13 @@ void* OpenNode(const char16_t* name, uint32_t access, uint32_t share, uint32_t d
   uint32_t bits = AccessBits(access);
   uint32_t error = 0;
   if (node) {
-    if (node->IsFolder()) return RefuseHandle(win::kErrorAccessDenied);
+    // A folder opens only for backup semantics, and only as it is: no link has a target here.
+    if (node->IsFolder()) {
+      if (!(flags & win::kFileFlagBackupSemantics) || disposition != win::kOpenExisting)
+        return RefuseHandle(win::kErrorAccessDenied);
+      if (ShareConflict(*node, bits, share)) return RefuseHandle(win::kErrorSharingViolation);
+      return HandleFor(node, path.drive, bits, share, 0);
+    }
     if (path.folderOnly) return RefuseHandle(win::kErrorPathNotFound);
     if (disposition == win::kCreateNew) return RefuseHandle(win::kErrorFileExists);
     if (disposition == win::kTruncateExisting && !(bits & kWrite))
@@ -61,11 +77,7 @@ void* OpenNode(const char16_t* name, uint32_t access, uint32_t share, uint32_t d
     node = NewNode(path.parts.back(), (flags & kAttributesOnCreate) | win::kFileAttributeArchive);
     Insert(*place.parent, node);
   }
-  uintptr_t id = state().nextHandle;
-  state().nextHandle += 4;
-  state().files[id] = {node, path.drive, bits, share & 7, 0};
-  platform::SetLastErrorCode(error);
-  return reinterpret_cast<void*>(id);
+  return HandleFor(node, path.drive, bits, share, error);
 }
 
 bool CloseOpenFile(void* handle) {
@@ -146,6 +158,13 @@ bool CloseFileHandle(FileHandle file) {
   return Refuse(win::kErrorInvalidHandle);
 }
 
+uint32_t HandleAttributes(FileHandle file) {
+  if (sim::detail::Fails("GetFileInformationByHandle")) return win::kInvalidFileAttributes;
+  OpenFile* f = FindOpenFile(file);
+  if (!f) return Refused(win::kErrorInvalidHandle, win::kInvalidFileAttributes);
+  return f->node->ReportedAttributes();
+}
+
 uint32_t FileTypeOf(FileHandle file) {
   if (sim::detail::Fails("GetFileType")) return win::kFileTypeUnknown;
   OpenFile* f = FindOpenFile(file);
@@ -213,6 +232,8 @@ bool RemoveFolder(const WChar* name) {
   // junctions).
   bool link = (node.attributes & win::kFileAttributeReparsePoint) != 0;
   if (!link && !node.children.empty()) return Refuse(win::kErrorDirNotEmpty);
+  constexpr uint32_t kShareAll = win::kFileShareRead | win::kFileShareWrite | win::kFileShareDelete;
+  if (ShareConflict(node, kDelete, kShareAll)) return Refuse(win::kErrorSharingViolation);
   Place current;  // the process's current folder is in use
   if (LocateExisting(state().currentFolder.c_str(), current) == 0 && current.node.get() == &node)
     return Refuse(win::kErrorSharingViolation);

@@ -11,7 +11,9 @@
 //   (ERROR_INVALID_NAME), a device other than a drive is ERROR_BAD_DEV_TYPE; UNC paths reach no
 //   server (ERROR_PATH_NOT_FOUND);
 // - share modes are checked against this process's handles and against opens by other
-//   processes; a running program can be read but not written, and deleting it is refused with
+//   processes, folders included (a folder opens with FILE_FLAG_BACKUP_SEMANTICS, as itself even
+//   when it is a link; held without delete sharing it can be neither renamed nor removed); a
+//   running program can be read but not written, and deleting it is refused with
 //   ERROR_ACCESS_DENIED, as is deleting a read-only file;
 // - read-only is enforced as Windows does (Wine run as root lets a read-only file be opened for
 //   writing and overwritten; Windows and the simulation refuse with ERROR_ACCESS_DENIED), also

@@ -45,6 +45,10 @@ uint32_t MoveFilePointer(FileHandle file, int32_t low, int32_t* high, uint32_t m
 
 bool CloseFileHandle(FileHandle file) { return ::CloseHandle(file) != FALSE; }
 uint32_t FileTypeOf(FileHandle file) { return ::GetFileType(file); }
+uint32_t HandleAttributes(FileHandle file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return ::GetFileInformationByHandle(file, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+}
 
 bool RemoveFileAt(const WChar* name) { return ::DeleteFileW(Wide(name)) != FALSE; }
 uint32_t AttributesOf(const WChar* name) { return ::GetFileAttributesW(Wide(name)); }
