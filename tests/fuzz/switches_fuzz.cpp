@@ -1,7 +1,7 @@
 // The switch parser: the input, as UTF-16LE, is the installer's "sfxcmd" variable, a NUL, then
 // the process command line (without a NUL, the whole input is the command line and the variable
 // is absent). Both passes run as at start-up; /wait only records its pause on the simulated
-// machine and /warning only records its message box. What they leave is compared with a plain
+// machine, and /warning and /? (or /help) only record their message boxes. What they leave is compared with a plain
 // model of the switch rules.
 #include <algorithm>
 #include <memory>
@@ -21,7 +21,8 @@ constexpr size_t kInstallerChars = 1023;  // what the installer's command buffer
 struct Expected {
   bool setup = false, uninstall = false, silent = false, msi = false, noExplorer = false;
   std::u16string preset;
-  size_t waits = 0, warnings = 0;
+  size_t waits = 0;
+  std::u16string boxes;  // the message boxes shown, in order: 'w' a warning, 'h' the switch help
 };
 
 bool Blank(char16_t c) { return c == u' ' || c == u'\t'; }
@@ -73,7 +74,8 @@ void ModelPass(bool installerPass, const std::u16string& text, Expected& e) {
     else if (Matches(body, u"init", 4)) e.preset = token.substr(5, kPresetCapacity - 1);
     else if (Matches(body, u"wait", 4)) ++e.waits;
     else if (Matches(body, u"noexplorer", 4)) e.noExplorer = true;
-    else if (Matches(body, u"warning", 7)) ++e.warnings;
+    else if (Matches(body, u"warning", 7)) e.boxes += u'w';
+    else if (Matches(body, u"?", 1) || Matches(body, u"help", 4)) e.boxes += u'h';
   }
   e.uninstall = !installerPass && counted == 0;
 }
@@ -132,11 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(std::u16string(run.PresetOptions) == e.preset);
     const auto& machine = sim::machine();
     FUZZ_CHECK(machine.sleeps == std::vector<uint32_t>(e.waits, 2000));
-    FUZZ_CHECK(machine.messageBoxes.size() == e.warnings);
-    // Every warning box is the same information box of the uninstaller.
-    for (const auto& box : machine.messageBoxes) {
+    FUZZ_CHECK(machine.messageBoxes.size() == e.boxes.size());
+    // The boxes of one kind are the same information box; a warning is not the help.
+    for (size_t i = 0; i < machine.messageBoxes.size(); ++i) {
+      const auto& box = machine.messageBoxes[i];
       FUZZ_CHECK(!box.text.empty() && !box.caption.empty());
-      FUZZ_CHECK(box.text == machine.messageBoxes.front().text);
+      size_t first = e.boxes.find(e.boxes[i]);
+      FUZZ_CHECK(box.text == machine.messageBoxes[first].text);
+      size_t other = e.boxes.find(e.boxes[i] == u'w' ? u'h' : u'w');
+      if (other != std::u16string::npos) FUZZ_CHECK(box.text != machine.messageBoxes[other].text);
     }
 
     for (size_t capacity : {0, 1, 2, 5}) CheckTokens(commandLine, capacity);
