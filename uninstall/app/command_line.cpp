@@ -2,6 +2,7 @@
 
 #include "app/switch_help.h"
 #include "app/uninstall_warning.h"
+#include "common/run_log.h"
 #include "common/strings.h"
 #include "platform/environment.h"
 #include "platform/timing.h"
@@ -11,7 +12,7 @@ bool IsBlank(WChar c) { return c == u' ' || c == u'\t'; }
 
 bool IsAsciiLetter(WChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
-const WChar* NextToken(const WChar* text, WChar* out, size_t capacity) {
+const WChar* NextToken(const WChar* text, WChar* out, size_t capacity, size_t* fullLength) {
   while (IsBlank(*text)) ++text;
   if (*text == 0) return nullptr;
   size_t length = 0;
@@ -31,6 +32,7 @@ const WChar* NextToken(const WChar* text, WChar* out, size_t capacity) {
     }
   }
   if (out && capacity > 0) out[length < capacity ? length : capacity - 1] = 0;
+  if (fullLength) *fullLength = length;
   return text;
 }
 
@@ -55,6 +57,18 @@ constexpr size_t kTokenCapacity = 1024;
 constexpr size_t kPresetStart = 5;  // what follows "/init" or "-init"
 constexpr uint32_t kWaitMilliseconds = 2000;
 
+constexpr WChar kLogSwitch[] = u"log=";
+constexpr size_t kLogSwitchLength = 4;
+
+// /log=<file> names the run log; a path the token buffer cut would name another file, so it
+// gives no log at all.
+void TakeLogSwitch(const WChar* token, bool cut) {
+  if (cut || token[kLogSwitchLength + 1] == 0)
+    CloseRunLog();
+  else
+    OpenRunLog(token + kLogSwitchLength + 1);
+}
+
 bool IsSilentSwitch(const WChar* token) {
   return ToUpperChar(token[1]) == u'S' && !IsAsciiLetter(token[2]);
 }
@@ -77,10 +91,16 @@ void ParseSwitches(bool installerPass, const WChar* text, bool& setupRequested,
                    bool& uninstallRequested) {
   WChar token[kTokenCapacity];
   unsigned counted = 0;
-  while ((text = NextToken(text, token, kTokenCapacity)) != nullptr) {
+  size_t length = 0;
+  while ((text = NextToken(text, token, kTokenCapacity, &length)) != nullptr) {
     if (token[0] != u'/' && token[0] != u'-') continue;
     if (IsSilentSwitch(token)) {
       CurrentRun().SilentMode = true;
+      continue;
+    }
+    // The log changes nothing the run does, so it does not count; it acts on the command line only.
+    if (CompareNoCaseN(token + 1, kLogSwitch, kLogSwitchLength) == 0) {
+      if (!installerPass) TakeLogSwitch(token, length >= kTokenCapacity);
       continue;
     }
     ++counted;
@@ -96,10 +116,30 @@ void ParseSwitches(bool installerPass, const WChar* text, bool& setupRequested,
   uninstallRequested = !installerPass && counted == 0;
 }
 
-void ParseRunMode(bool& setupRequested, bool& uninstallRequested) {
-  WChar installerCommand[kMessageCapacity] = {};
+namespace {
+void ReadInstallerCommand(WChar (&installerCommand)[kMessageCapacity]) {
   uint32_t length = platform::ReadEnvironmentVariable(u"sfxcmd", installerCommand, kMessageCapacity);
   if (length >= kMessageCapacity) installerCommand[0] = 0;  // too long to have been read
+}
+}  // namespace
+
+void ParseRunMode(bool& setupRequested, bool& uninstallRequested) {
+  WChar installerCommand[kMessageCapacity] = {};
+  ReadInstallerCommand(installerCommand);
   ParseSwitches(true, installerCommand, setupRequested, uninstallRequested);
   ParseSwitches(false, platform::ProcessCommandLine(), setupRequested, uninstallRequested);
 }
+
+void LogRunStart(bool setupRequested, bool uninstallRequested) {
+  if (!RunLogOn()) return;
+  const RunState& run = CurrentRun();
+  WChar installerCommand[kMessageCapacity] = {};
+  ReadInstallerCommand(installerCommand);
+  LogLine({u"== run: ", setupRequested ? u"setup" : uninstallRequested ? u"uninstall" : u"no mode",
+           run.SilentMode ? u", silent" : u"", run.MsiMode ? u", msi" : u"", run.NoExplorer ? u", noexplorer" : u"",
+           run.PresetOptions[0] ? u", init " : u"", run.PresetOptions});
+  LogLine({u"command line: ", platform::ProcessCommandLine()});
+  if (installerCommand[0]) LogLine({u"sfxcmd: ", installerCommand});
+}
+
+void LogRunEnd(int status) { LogLine({u"== end: exit status ", LogNumber(uint32_t(status)).text}); }

@@ -33,6 +33,7 @@ int RunEntry(platform::ModuleHandle exeInstance) {
 
   bool setupRequested = false, uninstallRequested = false;
   ParseRunMode(setupRequested, uninstallRequested);
+  LogRunStart(setupRequested, uninstallRequested);
   // Each mode loads only what it uses: the switches that end at once (/wait, /warning) nothing,
   // uninstalling OLE alone, setup also what its dialogs show.
   bool oleStarted = setupRequested || uninstallRequested;
@@ -59,6 +60,7 @@ int RunProcess(platform::ModuleHandle exeInstance, int (*entry)(platform::Module
   int status = entry(exeInstance);
   ErrorHandler::SetExitSteps(nullptr);
   ReleaseProcessObjects();
+  LogRunEnd(status);
   return status;
 }
 

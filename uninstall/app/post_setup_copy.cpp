@@ -20,6 +20,6 @@ bool CopyFromInstallerFolder(const WChar* name) {
   ReplaceName(installer, name, kPathCapacity);
   if (!FileExists(installer)) return false;
   // Into the current directory, never over a file that is already there.
-  platform::CopyFileTo(installer, name, true);
+  CopyNewFile(installer, name);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "app/process_state.h"
 
 #include "common/error_handler.h"
+#include "common/run_log.h"
 #include "common/system_version.h"
 #include "integration/settings_dialog.h"
 #include "lang/language_file.h"
@@ -14,6 +15,7 @@
 
 void ResetProcessState() {
   ResetRunState();
+  CloseRunLog();
   ResetSystemVersionCache();
   ResetMessageSink();
   ErrorHandler::ResetExit();

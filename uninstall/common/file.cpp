@@ -34,8 +34,9 @@ File::~File() {
   if (!IsOpened()) return;
   bool made = NewFile;
   File::Close();
-  if (made)
-    CallWithLongForm(FileName, TriedPlainly(FileName), false, platform::RemoveFileAt, [](bool ok) { return !ok; });
+  if (made &&
+      CallWithLongForm(FileName, TriedPlainly(FileName), false, platform::RemoveFileAt, [](bool ok) { return !ok; }))
+    LogFileChange(u"file deleted: ", FileName);
 }
 
 bool File::IsOpened() const { return !IsInvalid(Handle); }
@@ -73,6 +74,12 @@ bool File::OpenForWriting(const WChar* name, uint32_t mode, uint32_t disposition
         return platform::OpenFileHandle(n, win::kGenericRead | win::kGenericWrite, share, disposition, 0);
       },
       IsInvalid);
+  if (!IsOpened())
+    LogFileFailure(u"CreateFileW", u"writing ", name);
+  else if (!NewFile)
+    LogFileChange(u"file rewritten: ", name);
+  else
+    LogFileChange(platform::LastError() == win::kErrorAlreadyExists ? u"file replaced: " : u"file made: ", name);
   return IsOpened();
 }
 

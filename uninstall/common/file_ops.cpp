@@ -1,12 +1,76 @@
 #include "common/file_ops.h"
 
 #include "common/long_form.h"
+#include "common/run_log.h"
+#include "platform/file_moves.h"
 #include "platform/files.h"
 #include "platform/last_error.h"
 #include "platform/win_constants.h"
 
+namespace {
+bool IsNotFound(uint32_t error) { return error == win::kErrorFileNotFound || error == win::kErrorPathNotFound; }
+}  // namespace
+
+void LogFileChange(const WChar* what, const WChar* name, const WChar* more) {
+  if (!RunLogOn()) return;
+  // A name relative to the current directory is told in full: the directory changes during a run.
+  WChar full[kPathCapacity] = {};
+  bool relative = name[0] != 0 && !IsPathSeparator(name[0]) && name[1] != u':';
+  uint32_t length = relative ? platform::ReadCurrentDirectory(kPathCapacity, full) : 0;
+  if (length == 0 || length >= kPathCapacity) full[0] = 0;
+  if (full[0]) AddTrailingSlash(full, kPathCapacity);
+  LogLine({what, full, name, more ? more : u""});
+}
+
+void LogFileFailure(const WChar* call, const WChar* doing, const WChar* name) {
+  uint32_t error = platform::LastError();
+  if (!IsNotFound(error)) LogFailure(call, error, {doing, name});
+}
+
 bool RemoveFile(const WChar* name) {
-  return CallWithLongForm(name, true, false, platform::RemoveFileAt, [](bool ok) { return !ok; });
+  bool removed = CallWithLongForm(name, true, false, platform::RemoveFileAt, [](bool ok) { return !ok; });
+  if (removed) {
+    LogFileChange(u"file deleted: ", name);
+  } else if (RunLogOn() && platform::LastError() == win::kErrorAccessDenied) {
+    // A folder is refused too; its removal is told where it happens.
+    uint32_t error = platform::LastError();
+    uint32_t attributes = GetAttributes(name);
+    platform::SetLastErrorCode(error);
+    if (attributes == win::kInvalidFileAttributes || !(attributes & win::kFileAttributeDirectory))
+      LogFileFailure(u"DeleteFileW", u"deleting ", name);
+  } else {
+    LogFileFailure(u"DeleteFileW", u"deleting ", name);
+  }
+  return removed;
+}
+
+bool RemoveDir(const WChar* path) {
+  bool removed = CallWithLongForm(path, true, false, platform::RemoveFolder, [](bool ok) { return !ok; });
+  if (removed)
+    LogFileChange(u"folder deleted: ", path);
+  else
+    LogFileFailure(u"RemoveDirectoryW", u"deleting the folder ", path);
+  return removed;
+}
+
+bool DeleteAtRestart(const WChar* path) {
+  if (platform::MovePathAtRestart(path, nullptr)) {
+    LogFileChange(u"deleted at the restart: ", path);
+    return true;
+  }
+  LogFailure(u"MoveFileExW", platform::LastError(), {u"scheduling the deletion of ", path});
+  return false;
+}
+
+bool CopyNewFile(const WChar* from, const WChar* to) {
+  if (platform::CopyFileTo(from, to, true)) {
+    LogFileChange(u"file made: ", to, nullptr);
+    return true;
+  }
+  uint32_t error = platform::LastError();
+  if (error != win::kErrorFileExists && error != win::kErrorAlreadyExists)
+    LogFileFailure(u"CopyFileW", u"copying to ", to);
+  return false;
 }
 
 uint32_t GetAttributes(const WChar* name) {
@@ -28,7 +92,10 @@ MakeDirResult MakeDir(const WChar* path) {
     made =
         CallWithLongForm(path, false, false, platform::CreateFolder, [](bool ok) { return !ok; });
   }
-  if (made) return kMakeDirDone;
+  if (made) {
+    LogFileChange(u"folder made: ", path);
+    return kMakeDirDone;
+  }
   uint32_t error = platform::LastError();
   return error == win::kErrorFileNotFound || error == win::kErrorPathNotFound ? kMakeDirBadPath
                                                                               : kMakeDirError;

@@ -1,13 +1,25 @@
 #pragma once
 // Deleting and testing files, making folders, free space, and C streams by wide name. Each call
 // that takes a path retries with the path's long form when the plain call fails. Nothing here
-// reports errors: the answers say what happened.
+// reports errors: the answers say what happened. The run log hears of each change and of each
+// failure other than a missing file.
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/utf16.h"
 
 bool RemoveFile(const WChar* name);
+// Removes an empty folder.
+bool RemoveDir(const WChar* path);
+// MoveFileExW with delay until the restart and no new name.
+bool DeleteAtRestart(const WChar* path);
+// CopyFileW that never replaces: false when `to` exists.
+bool CopyNewFile(const WChar* from, const WChar* to);
+// Tells the run log of a change to a file or folder: "<what><full name><more>".
+void LogFileChange(const WChar* what, const WChar* name, const WChar* more = nullptr);
+// Tells the run log that `call` failed with the last error (unless the file was missing),
+// doing "<doing><name>".
+void LogFileFailure(const WChar* call, const WChar* doing, const WChar* name);
 // The file's attributes, or INVALID_FILE_ATTRIBUTES.
 uint32_t GetAttributes(const WChar* name);
 bool FileExists(const WChar* name);  // files and folders alike

@@ -37,7 +37,7 @@ bool BackupPath(const WChar* path, const WChar* name, int number, WChar* out) {
 bool MakeBackup(const WChar* path, const WChar* name, WChar* backup) {
   for (int number = 0; number < kBackupNames; ++number) {
     if (!BackupPath(path, name, number, backup)) return false;
-    if (platform::CopyFileTo(path, backup, true)) return true;
+    if (CopyNewFile(path, backup)) return true;
     uint32_t error = platform::LastError();
     if (error != win::kErrorFileExists && error != win::kErrorAlreadyExists) return false;
   }

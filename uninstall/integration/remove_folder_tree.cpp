@@ -17,9 +17,7 @@ bool IsPlainFolder(uint32_t attributes) {
          !(attributes & win::kFileAttributeReparsePoint);
 }
 
-bool RemoveFolderAt(const WChar* path) {
-  return CallWithLongForm(path, true, false, platform::RemoveFolder, [](bool ok) { return !ok; });
-}
+bool RemoveFolderAt(const WChar* path) { return RemoveDir(path); }
 
 // A folder held open: as long as the handle lives nobody can rename, replace or delete it (its
 // deletion is not shared), so a path through held folders names what was looked at. On Windows

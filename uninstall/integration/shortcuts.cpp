@@ -6,6 +6,7 @@
 #include "common/file_names.h"
 #include "common/find_file.h"
 #include "common/paths.h"
+#include "common/run_log.h"
 #include "common/strings.h"
 #include "common/system_version.h"
 #include "integration/product_files.h"
@@ -106,7 +107,7 @@ void DeleteFilesIn(const WChar* folder) {
 
 void MakeGroup(const WChar* group) {
   DeleteFilesIn(group);
-  platform::CreateFolder(group);
+  if (platform::CreateFolder(group)) LogFileChange(u"folder made: ", group);
 }
 
 void FillGroup(const WChar* group, const GroupTexts& texts, const WChar* workingFolder, const WChar* icon) {
@@ -145,7 +146,12 @@ bool WriteShellLink(bool loadExisting, const WChar* target, const WChar* linkFil
   platform::SetLinkIconLocation(link, icon ? icon : u"", 0);
   if (arguments) platform::SetLinkArguments(link, arguments);
   if (workingFolder) platform::SetLinkWorkingDirectory(link, workingFolder);
-  bool saved = platform::Succeeded(platform::SaveLinkFile(file, linkFile, true));
+  platform::HResult result = platform::SaveLinkFile(file, linkFile, true);
+  bool saved = platform::Succeeded(result);
+  if (saved)
+    LogFileChange(u"shortcut made: ", linkFile, nullptr);
+  else
+    LogFailure(u"IPersistFile::Save", uint32_t(result), {u"saving the shortcut ", linkFile});
   platform::ReleasePersistFile(file);
   platform::ReleaseShellLink(link);
   return saved;

@@ -4,7 +4,9 @@
 
 #include "common/strings.h"
 #include "platform/win_constants.h"
+#include "common/run_log.h"
 #include "settings/registry_detail.h"
+#include "settings/registry_log.h"
 #include "settings/settings_format.h"
 #include "settings/settings_redirect.h"
 
@@ -30,6 +32,9 @@ Route RouteOf(RegRoot root, const WChar* key, const WChar* name, WChar* entry) {
   return file.integrationEnabled() ? Route::Registry : Route::Nowhere;
 }
 
+// With a log, a value is read before it is deleted.
+uint32_t LoggedReadAccess() { return RunLogOn() ? win::kKeyQueryValue : 0; }
+
 uint32_t FromLittleEndian(const uint8_t* b) {
   return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
@@ -37,16 +42,6 @@ uint32_t FromLittleEndian(const uint8_t* b) {
 // What a write reports when it does not reach the registry.
 uint32_t NotWritten(Route route) {
   return route == Route::Unnamed ? win::kErrorInvalidName : win::kErrorSuccess;
-}
-
-uint32_t SetValue(RegRoot root, const WChar* key, const WChar* name, uint32_t type, const void* data,
-                  uint32_t size) {
-  uint32_t error = 0;
-  platform::RegistryKey handle = CreateKeyForWrite(root, key, error);
-  if (!handle) return error;
-  error = platform::SetRegistryValue(handle, name, type, data, size);
-  CloseKey(handle);
-  return error;
 }
 }  // namespace
 
@@ -114,7 +109,7 @@ uint32_t WriteString(RegRoot root, const WChar* key, const WChar* name, const WC
   if (route == Route::SettingsFile && !FitsSettingsLine(entry, text)) return win::kErrorInvalidData;
   if (route == Route::SettingsFile) ActiveSettingsRedirect().set(entry, text, SettingsKind::String);
   if (route != Route::Registry) return NotWritten(route);
-  return SetValue(root, key, name, win::kRegSz, text, uint32_t((TextLength(text) + 1) * sizeof(WChar)));
+  return SetKeyValue(root, key, name, win::kRegSz, text, uint32_t((TextLength(text) + 1) * sizeof(WChar)));
 }
 
 uint32_t WriteDword(RegRoot root, const WChar* key, const WChar* name, uint32_t value) {
@@ -127,7 +122,7 @@ uint32_t WriteDword(RegRoot root, const WChar* key, const WChar* name, uint32_t 
   }
   if (route != Route::Registry) return NotWritten(route);
   const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-  return SetValue(root, key, name, win::kRegDword, bytes, sizeof bytes);
+  return SetKeyValue(root, key, name, win::kRegDword, bytes, sizeof bytes);
 }
 
 void DeleteValue(RegRoot root, const WChar* key, const WChar* name) {
@@ -137,9 +132,11 @@ void DeleteValue(RegRoot root, const WChar* key, const WChar* name) {
   WChar path[kRegPathCapacity];
   platform::RegistryKey handle = nullptr;
   if (route != Route::Registry || !MakeRegPath(root, key, path, kRegPathCapacity) ||
-      platform::OpenRegistryKey(platform::RootKey(root), path, win::kKeyWrite, &handle) != 0)
+      platform::OpenRegistryKey(platform::RootKey(root), path, win::kKeyWrite | LoggedReadAccess(), &handle) != 0)
     return;
-  platform::DeleteRegistryValue(handle, name);
+  RegistryValue before;
+  bool known = RunLogOn() && ReadValueOf(handle, name, before);
+  ReportValueDeletion(root, path, name, 0, known ? &before : nullptr, platform::DeleteRegistryValue(handle, name));
   CloseKey(handle);
 }
 
@@ -149,10 +146,19 @@ void DeleteKey(RegRoot root, const WChar* key, uint32_t view) {
   if (route == Route::SettingsFile) ActiveSettingsRedirect().remove(entry, false);
   WChar path[kRegPathCapacity];
   if (route != Route::Registry || !MakeRegPath(root, key, path, kRegPathCapacity)) return;
+  KeyContents contents;
+  if (RunLogOn()) {
+    platform::RegistryKey handle = nullptr;
+    if (platform::OpenRegistryKey(platform::RootKey(root), path, win::kKeyQueryValue | view, &handle) == 0) {
+      TakeKeyContents(handle, contents);
+      CloseKey(handle);
+    }
+  }
   if (view == 0)
-    platform::DeleteRegistryKey(platform::RootKey(root), path);
+    ReportKeyDeletion(root, path, 0, contents, u"RegDeleteKeyW", platform::DeleteRegistryKey(platform::RootKey(root), path));
   else
-    platform::DeleteRegistryKeyInView(platform::RootKey(root), path, view);
+    ReportKeyDeletion(root, path, view, contents, u"RegDeleteKeyExW",
+                      platform::DeleteRegistryKeyInView(platform::RootKey(root), path, view));
 }
 
 void DeleteKeyTree(RegRoot root, const WChar* key) {

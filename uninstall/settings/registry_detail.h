@@ -15,5 +15,9 @@ bool MakeSettingsName(RegRoot root, const WChar* key, const WChar* name, WChar* 
 // Whether operations on the key reach the Windows registry: not the product's own keys while a
 // settings file serves them, and nothing while its Integration flag is off.
 bool ReachesRegistry(RegRoot root, const WChar* key);
+// RegCreateKeyExW and RegSetValueExW in the current view, told to the run log: 0 or the Win32
+// error (ERROR_INVALID_NAME when the path does not fit).
+uint32_t SetKeyValue(RegRoot root, const WChar* key, const WChar* name, uint32_t type, const void* data,
+                     uint32_t size);
 // Deletes the key at `path` and every key below it, in repeated passes.
 void DeleteRegistryTree(RegRoot root, const WChar* path);

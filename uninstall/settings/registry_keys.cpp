@@ -1,5 +1,7 @@
 #include "platform/win_constants.h"
 #include "settings/registry_access.h"
+#include "settings/registry_detail.h"
+#include "settings/registry_log.h"
 
 namespace {
 uint32_t view = 0;
@@ -31,4 +33,17 @@ platform::RegistryKey CreateKeyForWrite(RegRoot root, const WChar* key, uint32_t
 
 bool CloseKey(platform::RegistryKey key) {
   return key && platform::CloseRegistryKey(key) == win::kErrorSuccess;
+}
+
+uint32_t SetKeyValue(RegRoot root, const WChar* key, const WChar* name, uint32_t type, const void* data,
+                     uint32_t size) {
+  WChar path[kRegPathCapacity];
+  if (!MakeRegPath(root, key, path, kRegPathCapacity)) return win::kErrorInvalidName;
+  ValueWriteWatch watch(root, path, name, view);
+  platform::RegistryKey handle = nullptr;
+  uint32_t error = platform::CreateRegistryKey(platform::RootKey(root), path, win::kKeyWrite | view, &handle, nullptr);
+  uint32_t setError = error ? error : platform::SetRegistryValue(handle, name, type, data, size);
+  if (!error) CloseKey(handle);
+  watch.Report(error, setError, type, data, size);
+  return setError;
 }

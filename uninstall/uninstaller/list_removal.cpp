@@ -24,10 +24,6 @@ bool ClearAttributes(const WChar* path) {
                           [](bool ok) { return !ok; });
 }
 
-bool RemoveEmptyFolder(const WChar* path) {
-  return CallWithLongForm(path, true, false, platform::RemoveFolder, [](bool ok) { return !ok; });
-}
-
 // The executable and the list go another way, under whatever spelling the list names them
 // ("uninstall.exe." or an 8.3 alias reach the same file), so the name on disk decides too.
 bool IsRemovedElsewhere(const WChar* path, const WChar* exeName) {
@@ -95,7 +91,7 @@ unsigned RemovePendingFolders(PendingFolders& pending) {
   for (;;) {
     uint32_t* kept = first;
     for (uint32_t* p = first; p != last; ++p)
-      if (!RemoveEmptyFolder(&pending.text[*p])) *kept++ = *p;
+      if (!RemoveDir(&pending.text[*p])) *kept++ = *p;
     if (kept == last) return removed;
     removed += unsigned(last - kept);
     last = kept;
@@ -114,7 +110,7 @@ unsigned RemovePass(std::FILE* list, const WChar* installFolder, const WChar* ex
     if (!MakeEntryPath(installFolder, entry, path, kPathCapacity)) continue;
     if (!IsInsideInstallFolder(path + folderLength)) continue;
     Outcome outcome = RemoveEntry(path, exeName, restartNeeded);
-    if (outcome == Outcome::kFolder && !(pending && pending->Add(path)) && RemoveEmptyFolder(path))
+    if (outcome == Outcome::kFolder && !(pending && pending->Add(path)) && RemoveDir(path))
       outcome = Outcome::kRemoved;
     if (outcome == Outcome::kRemoved) ++removed;
   }
@@ -129,10 +125,17 @@ void ScheduleFileInUse(const WChar* path) {
     // A name cut to fit would be another file's.
     if (PrintFormatted(freeName, kPathCapacity, u"%s.%u.tmp", path, n) < 0) break;
     if (GetAttributes(freeName) != win::kInvalidFileAttributes) continue;
-    if (platform::MovePath(path, freeName)) scheduled = freeName;
+    if (platform::MovePath(path, freeName)) {
+      scheduled = freeName;
+      WChar newName[kPathCapacity + 4] = u" -> ";
+      AppendText(newName, PointToName(freeName), kPathCapacity + 4);
+      LogFileChange(u"file renamed: ", path, newName);
+    } else {
+      LogFileFailure(u"MoveFileW", u"renaming the file in use ", path);
+    }
     break;
   }
-  platform::MovePathAtRestart(scheduled, nullptr);
+  DeleteAtRestart(scheduled);
 }
 
 unsigned RemoveListedEntries(std::FILE* list, const WChar* installFolder, const WChar* exeName,

@@ -1,8 +1,10 @@
 #include "uninstaller/self_removal.h"
 
 #include "common/paths.h"
+#include "common/run_log.h"
 #include "common/strings.h"
 #include "platform/environment.h"
+#include "platform/last_error.h"
 #include "platform/modules.h"
 #include "platform/process_start.h"
 #include "platform/win_constants.h"
@@ -45,13 +47,25 @@ bool StartSelfRemoval(const WChar* exe, const WChar* folder, bool silent) {
   // The system folder's interpreter: COMSPEC comes from the user's environment.
   WChar interpreter[kPathCapacity];
   uint32_t length = platform::SystemFolder(interpreter, kPathCapacity);
-  if (length == 0 || length >= kPathCapacity) return false;
+  if (length == 0 || length >= kPathCapacity) {
+    LogFailure(u"GetSystemDirectoryW", platform::LastError(), {u"finding the command interpreter"});
+    return false;
+  }
   JoinPath(interpreter, u"cmd.exe", interpreter, kPathCapacity);
   WChar command[kCommandCapacity];
-  if (!MakeSelfRemovalCommand(interpreter, silent, command, kCommandCapacity)) return false;
-  if (!platform::WriteEnvironmentVariable(kSelfRemovalExeVariable, exe) ||
-      !platform::WriteEnvironmentVariable(kSelfRemovalFolderVariable, folder))
+  if (!MakeSelfRemovalCommand(interpreter, silent, command, kCommandCapacity)) {
+    LogLine({u"self-removal not started: its command does not fit"});
     return false;
+  }
+  if (!platform::WriteEnvironmentVariable(kSelfRemovalExeVariable, exe) ||
+      !platform::WriteEnvironmentVariable(kSelfRemovalFolderVariable, folder)) {
+    LogFailure(u"SetEnvironmentVariableW", platform::LastError(), {u"handing the paths to the self-removal"});
+    return false;
+  }
+  LogLine({u"self-removal: ", command});
+  LogLine({u"self-removal: ", kSelfRemovalExeVariable, u"=", exe, u", ", kSelfRemovalFolderVariable, u"=", folder});
   // No handle of this process is passed on: the interpreter outlives it.
-  return platform::StartProcess(command, false, 0, win::kSwHide);
+  if (platform::StartProcess(command, false, 0, win::kSwHide)) return true;
+  LogFailure(u"CreateProcessW", platform::LastError(), {u"starting the self-removal"});
+  return false;
 }

@@ -7,6 +7,7 @@
 #include "common/format.h"
 #include "common/paths.h"
 #include "common/process_rights.h"
+#include "common/run_log.h"
 #include "common/strings.h"
 #include "integration/shortcuts.h"
 #include "lang/language_sources.h"
@@ -15,6 +16,7 @@
 #include "platform/environment.h"
 #include "platform/file_moves.h"
 #include "platform/files.h"
+#include "platform/last_error.h"
 #include "platform/path_queries.h"
 #include "platform/process_start.h"
 #include "platform/win_constants.h"
@@ -91,6 +93,7 @@ void RunUninstall() {
   // The list and the help indexes are named relative to the installation folder; if it cannot
   // be entered they would be taken from another folder.
   bool entered = platform::ChangeCurrentDirectory(installFolder);
+  if (!entered) LogFailure(u"SetCurrentDirectoryW", platform::LastError(), {u"entering ", installFolder});
   AddTrailingSlash(installFolder, kPathCapacity);
 
   if (!run.SilentMode &&
@@ -102,6 +105,7 @@ void RunUninstall() {
 
   std::FILE* list = entered ? OpenStream(kUninstallListName, u"rb") : nullptr;
   if (!list) {
+    if (entered) LogFailure(u"_wfsopen", platform::LastError(), {u"opening ", installFolder, kUninstallListName});
     ShowListError();
     run.ExitCode = kExitFailed;
     return;
@@ -135,7 +139,7 @@ void RunUninstall() {
   if (restartNeeded && !run.SilentMode) {
     ShowMessage(nullptr, restartText, caption, win::kMbIconInformation | win::kMbSetForeground);
     if (CompareNoCase(PointToName(installDir), kProductFolderName) == 0)
-      platform::MovePathAtRestart(installDir, nullptr);
+      DeleteAtRestart(installDir);
   }
   // The interpreter must not hold the folder it removes as its current directory.
   platform::ChangeCurrentDirectory(u"..");

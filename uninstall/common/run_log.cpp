@@ -1,0 +1,101 @@
+#include "common/run_log.h"
+
+#include "platform/files.h"
+#include "platform/last_error.h"
+#include "platform/win_constants.h"
+
+namespace {
+platform::FileHandle logFile = platform::kInvalidHandle;
+
+constexpr uint32_t kPieceBytes = 512;
+
+struct Utf8Writer {
+  char bytes[kPieceBytes];
+  uint32_t used = 0;
+
+  void Flush() {
+    uint32_t done = 0;
+    // A write that fails loses its line; the run goes on.
+    if (used) platform::WriteToFile(logFile, bytes, used, &done);
+    used = 0;
+  }
+  void Put(uint32_t c) {
+    if (used + 4 > kPieceBytes) Flush();
+    if (c < 0x80) {
+      bytes[used++] = char(c);
+      return;
+    }
+    int extra = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    bytes[used++] = char((0xFF00u >> (extra + 1)) | (c >> (6 * extra)));
+    for (int shift = 6 * (extra - 1); shift >= 0; shift -= 6) bytes[used++] = char(0x80 | ((c >> shift) & 0x3F));
+  }
+  void PutText(const WChar* s) {
+    for (; s && *s; ++s) {
+      uint32_t c = *s;
+      if (c >= 0xD800 && c < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (s[1] - 0xDC00);
+        ++s;
+      } else if (c >= 0xD800 && c < 0xE000) {
+        c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+      }
+      // A line break inside a name would start a line of its own.
+      Put(c == u'\r' || c == u'\n' ? u' ' : c);
+    }
+  }
+};
+}  // namespace
+
+LogNumber::LogNumber(uint32_t value) {
+  WChar reversed[12];
+  int n = 0;
+  do {
+    reversed[n++] = WChar(u'0' + value % 10);
+    value /= 10;
+  } while (value);
+  for (int i = 0; i < n; ++i) text[i] = reversed[n - 1 - i];
+  text[n] = 0;
+}
+
+bool OpenRunLog(const WChar* path) {
+  CloseRunLog();
+  uint32_t error = platform::LastError();
+  logFile = platform::OpenFileHandle(path, win::kGenericWrite, win::kFileShareRead | win::kFileShareWrite,
+                                     win::kOpenAlways, win::kFileAttributeNormal);
+  if (logFile != platform::kInvalidHandle) {
+    int32_t high = 0;
+    platform::SetLastErrorCode(0);
+    if (platform::MoveFilePointer(logFile, 0, &high, win::kFileEnd) == win::kInvalidSetFilePointer &&
+        platform::LastError() != 0)
+      CloseRunLog();  // never written over from its start
+  }
+  platform::SetLastErrorCode(error);
+  return RunLogOn();
+}
+
+void CloseRunLog() {
+  if (logFile != platform::kInvalidHandle) platform::CloseFileHandle(logFile);
+  logFile = platform::kInvalidHandle;
+}
+
+bool RunLogOn() { return logFile != platform::kInvalidHandle; }
+
+namespace {
+void WriteLine(std::initializer_list<const WChar*> head, std::initializer_list<const WChar*> parts) {
+  if (!RunLogOn()) return;
+  // The log's own calls leave the error of the call being reported as it was.
+  uint32_t error = platform::LastError();
+  Utf8Writer out;
+  for (const WChar* part : head) out.PutText(part);
+  for (const WChar* part : parts) out.PutText(part);
+  out.PutText(u"\r\n");
+  out.Flush();
+  platform::SetLastErrorCode(error);
+}
+}  // namespace
+
+void LogLine(std::initializer_list<const WChar*> parts) { WriteLine({}, parts); }
+
+void LogFailure(const WChar* call, uint32_t error, std::initializer_list<const WChar*> what) {
+  LogNumber code(error);
+  WriteLine({u"failed: ", call, u", error ", code.text, u": "}, what);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The run log that /log=<file> asks for: UTF-8 lines appended to the file, one per change the
+// run makes and per failed call. Nothing is opened without it, and a log that cannot be opened
+// or written changes nothing else: every entry point returns quietly.
+#include <cstdint>
+#include <initializer_list>
+
+#include "platform/utf16.h"
+
+// Opens the file for appending (made if missing); false, with no log, when it cannot be. A log
+// already open is closed first.
+bool OpenRunLog(const WChar* path);
+void CloseRunLog();
+bool RunLogOn();
+
+// One line: the parts in order, then CR LF.
+void LogLine(std::initializer_list<const WChar*> parts);
+// "failed: <call>, error <error>: <what...>"
+void LogFailure(const WChar* call, uint32_t error, std::initializer_list<const WChar*> what);
+// The decimal text of a number, for a line's parts.
+struct LogNumber {
+  WChar text[12];
+  explicit LogNumber(uint32_t value);
+};
