@@ -4,8 +4,13 @@
 #include "platform/last_error.h"
 #include "platform/win_constants.h"
 
+#include "common/array.h"
+
 namespace {
-platform::FileHandle logFile = platform::kInvalidHandle;
+// Null while there is no log: a constant needs no start-up code of its own.
+platform::FileHandle logFile = nullptr;
+bool holding = false;
+Array<uint8_t> held;
 
 constexpr uint32_t kPieceBytes = 512;
 
@@ -14,9 +19,13 @@ struct Utf8Writer {
   uint32_t used = 0;
 
   void Flush() {
-    uint32_t done = 0;
-    // A write that fails loses its line; the run goes on.
-    if (used) platform::WriteToFile(logFile, bytes, used, &done);
+    uint32_t done = 0, at = held.Count;
+    if (holding && held.Grow(used)) {
+      for (uint32_t i = 0; i < used; ++i) held[at + i] = uint8_t(bytes[i]);
+    } else if (used) {
+      // A write that fails loses its line; the run goes on.
+      platform::WriteToFile(logFile, bytes, used, &done);
+    }
     used = 0;
   }
   void Put(uint32_t c) {
@@ -61,7 +70,8 @@ bool OpenRunLog(const WChar* path) {
   uint32_t error = platform::LastError();
   logFile = platform::OpenFileHandle(path, win::kGenericWrite, win::kFileShareRead | win::kFileShareWrite,
                                      win::kOpenAlways, win::kFileAttributeNormal);
-  if (logFile != platform::kInvalidHandle) {
+  if (logFile == platform::kInvalidHandle) logFile = nullptr;
+  if (logFile) {
     int32_t high = 0;
     platform::SetLastErrorCode(0);
     if (platform::MoveFilePointer(logFile, 0, &high, win::kFileEnd) == win::kInvalidSetFilePointer &&
@@ -73,11 +83,21 @@ bool OpenRunLog(const WChar* path) {
 }
 
 void CloseRunLog() {
-  if (logFile != platform::kInvalidHandle) platform::CloseFileHandle(logFile);
-  logFile = platform::kInvalidHandle;
+  if (logFile) platform::CloseFileHandle(logFile);
+  logFile = nullptr;
+  ReleaseLogLines(false);
 }
 
-bool RunLogOn() { return logFile != platform::kInvalidHandle; }
+bool RunLogOn() { return logFile != nullptr; }
+
+void HoldLogLines() { holding = RunLogOn(); }
+
+void ReleaseLogLines(bool keep) {
+  holding = false;
+  uint32_t done = 0;
+  if (keep && held.Count) platform::WriteToFile(logFile, held.Data, held.Count, &done);
+  held.Count = 0;
+}
 
 namespace {
 void WriteLine(std::initializer_list<const WChar*> head, std::initializer_list<const WChar*> parts) {
@@ -87,7 +107,8 @@ void WriteLine(std::initializer_list<const WChar*> head, std::initializer_list<c
   Utf8Writer out;
   for (const WChar* part : head) out.PutText(part);
   for (const WChar* part : parts) out.PutText(part);
-  out.PutText(u"\r\n");
+  out.Put(u'\r');
+  out.Put(u'\n');
   out.Flush();
   platform::SetLastErrorCode(error);
 }

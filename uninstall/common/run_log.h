@@ -13,6 +13,12 @@ bool OpenRunLog(const WChar* path);
 void CloseRunLog();
 bool RunLogOn();
 
+// Lines written between HoldLogLines and ReleaseLogLines wait in memory until then: they are
+// written when `keep` is true and dropped otherwise (for what a step will have done only if it
+// succeeds). Holding does not nest.
+void HoldLogLines();
+void ReleaseLogLines(bool keep);
+
 // One line: the parts in order, then CR LF.
 void LogLine(std::initializer_list<const WChar*> parts);
 // "failed: <call>, error <error>: <what...>"

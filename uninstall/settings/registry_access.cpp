@@ -146,18 +146,16 @@ void DeleteKey(RegRoot root, const WChar* key, uint32_t view) {
   if (route == Route::SettingsFile) ActiveSettingsRedirect().remove(entry, false);
   WChar path[kRegPathCapacity];
   if (route != Route::Registry || !MakeRegPath(root, key, path, kRegPathCapacity)) return;
-  KeyContents contents;
-  if (RunLogOn()) {
-    platform::RegistryKey handle = nullptr;
-    if (platform::OpenRegistryKey(platform::RootKey(root), path, win::kKeyQueryValue | view, &handle) == 0) {
-      TakeKeyContents(handle, contents);
-      CloseKey(handle);
-    }
+  platform::RegistryKey handle = nullptr;
+  if (RunLogOn() &&
+      platform::OpenRegistryKey(platform::RootKey(root), path, win::kKeyQueryValue | view, &handle) == 0) {
+    HoldKeyContents(root, path, view, handle);
+    CloseKey(handle);
   }
   if (view == 0)
-    ReportKeyDeletion(root, path, 0, contents, u"RegDeleteKeyW", platform::DeleteRegistryKey(platform::RootKey(root), path));
+    ReportKeyDeletion(root, path, 0, u"RegDeleteKeyW", platform::DeleteRegistryKey(platform::RootKey(root), path));
   else
-    ReportKeyDeletion(root, path, view, contents, u"RegDeleteKeyExW",
+    ReportKeyDeletion(root, path, view, u"RegDeleteKeyExW",
                       platform::DeleteRegistryKeyInView(platform::RootKey(root), path, view));
 }
 

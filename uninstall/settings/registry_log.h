@@ -3,8 +3,6 @@
 // deletes, in the view it used, and each call that failed. Every entry here does nothing without
 // a log, and reads what it needs only with one.
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "settings/registry_access.h"
 #include "settings/registry_values.h"
@@ -27,16 +25,12 @@ struct ValueWriteWatch {
   void Report(uint32_t createError, uint32_t setError, uint32_t type, const void* data, uint32_t size) const;
 };
 
-// A key's values, taken before the key is deleted, so that its deletion can tell them.
-struct KeyContents {
-  std::vector<std::u16string> names;
-  std::vector<RegistryValue> values;
-};
-void TakeKeyContents(platform::RegistryKey key, KeyContents& out);  // nothing without a log
+// Before a key is deleted: its values, held back in the log until ReportKeyDeletion knows
+// whether they went with it. `key` must allow KEY_QUERY_VALUE.
+void HoldKeyContents(RegRoot root, const WChar* path, uint32_t view, platform::RegistryKey key);
 
 // After RegDeleteValueW; `before` is null when the value could not be read.
 void ReportValueDeletion(RegRoot root, const WChar* path, const WChar* name, uint32_t view,
                          const RegistryValue* before, uint32_t error);
-// After RegDeleteKeyW or RegDeleteKeyExW (`call`).
-void ReportKeyDeletion(RegRoot root, const WChar* path, uint32_t view, const KeyContents& contents,
-                       const WChar* call, uint32_t error);
+// After RegDeleteKeyW or RegDeleteKeyExW (`call`), with or without HoldKeyContents before.
+void ReportKeyDeletion(RegRoot root, const WChar* path, uint32_t view, const WChar* call, uint32_t error);

@@ -25,11 +25,13 @@ unsigned DeletePass(RegRoot rootName, const WChar* path, bool lastPass) {
     // A path that does not fit would name some other key.
     if (JoinText(subPath, kRegPathCapacity, {path, u"\\", name})) deleted += DeletePass(rootName, subPath, lastPass);
   }
-  KeyContents contents;
-  TakeKeyContents(key, contents);
+  HoldKeyContents(rootName, path, 0, key);
   platform::CloseRegistryKey(key);
   uint32_t error = platform::DeleteRegistryKey(root, path);
-  if (error == 0 || lastPass) ReportKeyDeletion(rootName, path, 0, contents, u"RegDeleteKeyW", error);
+  if (error == 0 || lastPass)
+    ReportKeyDeletion(rootName, path, 0, u"RegDeleteKeyW", error);
+  else
+    ReleaseLogLines(false);
   if (error == 0) ++deleted;
   return deleted;
 }
