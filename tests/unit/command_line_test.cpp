@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/run_log.h"
 #include "lang/string_lookup.h"
 #include "platform/sim/sim.h"
+#include "platform/sim/sim_files.h"
 #include "platform/win_constants.h"
 #include "runtime/run_state.h"
 #include "support/fresh_process.h"
@@ -103,6 +105,13 @@ TEST_F(CommandLine, RunModeDecision) {
       {u"/S", u"u.exe /setup", true, false, true, false, false, u""},
       {u"-s /msi /initX", u"u.exe /setup", true, false, true, false, false, u""},
       {u"", u"u.exe /S", false, true, true, false, false, u""},
+      // The log switch does not count, on either pass.
+      {nullptr, u"u.exe /S /log=C:\\x.log", false, true, true, false, false, u""},
+      {nullptr, u"u.exe -LOG=x.log", false, true, false, false, false, u""},
+      {nullptr, u"u.exe /log= /setup", true, false, false, false, false, u""},
+      {u"/log=C:\\x.log", u"u.exe", false, true, false, false, false, u""},
+      {nullptr, u"u.exe /log", false, false, false, false, false, u""},
+      {nullptr, u"u.exe /logx=a", false, false, false, false, false, u""},
   };
   for (const auto& c : cases) {
     sim::Reset();
@@ -119,6 +128,29 @@ TEST_F(CommandLine, RunModeDecision) {
     EXPECT_EQ(CurrentRun().MsiMode, c.msi) << label;
     EXPECT_EQ(CurrentRun().NoExplorer, c.noExplorer) << label;
     EXPECT_EQ(Text(CurrentRun().PresetOptions), c.preset) << label;
+  }
+}
+
+// A log path is used only whole: one the token buffer cut would name another file.
+TEST_F(CommandLine, ALogPathThatWouldBeCutGivesNoLog) {
+  std::u16string folder = u"C:";
+  for (WChar letter : {u'a', u'b', u'c', u'd'}) {
+    folder += u"\\" + std::u16string(250, letter);
+    ASSERT_TRUE(sim::MakeFolder(folder));
+  }
+  for (const std::u16string name : {u"\\x123456.log", u"\\x1234567.log"}) {
+    const std::u16string path = folder + name;
+    const std::u16string token = u"/log=" + path;
+    bool fits = token.size() <= 1023;
+    SCOPED_TRACE(token.size());
+    sim::machine().commandLine = u"u.exe " + token;
+    bool setup = false, uninstall = false;
+    ParseRunMode(setup, uninstall);
+    EXPECT_EQ(RunLogOn(), fits);
+    EXPECT_EQ(sim::PathExists(path), fits);
+    if (!fits) EXPECT_FALSE(sim::PathExists(token.substr(5, 1023 - 5))) << "no file of the cut name";
+    EXPECT_TRUE(uninstall);
+    CloseRunLog();
   }
 }
 
