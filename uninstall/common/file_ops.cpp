@@ -113,7 +113,15 @@ uint64_t GetFreeSpace(const WChar* fileName) {
 }
 
 std::FILE* OpenStream(const WChar* name, const WChar* mode) {
-  return platform::OpenCStream(name, mode);
+  // A stream opened for writing makes or replaces its file.
+  bool writes = RunLogOn() && mode[0] == u'w';
+  bool existed = writes && FileExists(name);
+  std::FILE* stream = platform::OpenCStream(name, mode);
+  if (writes && stream)
+    LogFileChange(existed ? u"file replaced: " : u"file made: ", name);
+  else if (writes)
+    LogFileFailure(u"_wfsopen", u"writing ", name);
+  return stream;
 }
 
 int CloseStream(std::FILE* stream) { return platform::CloseCStream(stream); }
