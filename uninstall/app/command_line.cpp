@@ -135,11 +135,11 @@ void LogRunStart(bool setupRequested, bool uninstallRequested) {
   const RunState& run = CurrentRun();
   WChar installerCommand[kMessageCapacity] = {};
   ReadInstallerCommand(installerCommand);
-  LogLine({u"== run: ", setupRequested ? u"setup" : uninstallRequested ? u"uninstall" : u"no mode",
-           run.SilentMode ? u", silent" : u"", run.MsiMode ? u", msi" : u"", run.NoExplorer ? u", noexplorer" : u"",
+  LogLine(setupRequested ? "== run: setup" : uninstallRequested ? "== run: uninstall" : "== run: no mode",
+          {run.SilentMode ? u", silent" : u"", run.MsiMode ? u", msi" : u"", run.NoExplorer ? u", noexplorer" : u"",
            run.PresetOptions[0] ? u", init " : u"", run.PresetOptions});
-  LogLine({u"command line: ", platform::ProcessCommandLine()});
-  if (installerCommand[0]) LogLine({u"sfxcmd: ", installerCommand});
+  LogLine("command line: ", {platform::ProcessCommandLine()});
+  if (installerCommand[0]) LogLine("sfxcmd: ", {installerCommand});
 }
 
-void LogRunEnd(int status) { LogLine({u"== end: exit status ", LogNumber(uint32_t(status)).text}); }
+void LogRunEnd(int status) { LogLine("== end: exit status ", {LogNumber(uint32_t(status)).text}); }

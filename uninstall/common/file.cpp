@@ -36,7 +36,7 @@ File::~File() {
   File::Close();
   if (made &&
       CallWithLongForm(FileName, TriedPlainly(FileName), false, platform::RemoveFileAt, [](bool ok) { return !ok; }))
-    LogFileChange(u"file deleted: ", FileName);
+    LogFileChange("file deleted: ", FileName);
 }
 
 bool File::IsOpened() const { return !IsInvalid(Handle); }
@@ -75,11 +75,11 @@ bool File::OpenForWriting(const WChar* name, uint32_t mode, uint32_t disposition
       },
       IsInvalid);
   if (!IsOpened())
-    LogFileFailure(u"CreateFileW", u"writing ", name);
+    LogFileFailure("CreateFileW", "writing ", name);
   else if (!NewFile)
-    LogFileChange(u"file rewritten: ", name);
+    LogFileChange("file rewritten: ", name);
   else
-    LogFileChange(platform::LastError() == win::kErrorAlreadyExists ? u"file replaced: " : u"file made: ", name);
+    LogFileChange(platform::LastError() == win::kErrorAlreadyExists ? "file replaced: " : "file made: ", name);
   return IsOpened();
 }
 

@@ -11,7 +11,7 @@ namespace {
 bool IsNotFound(uint32_t error) { return error == win::kErrorFileNotFound || error == win::kErrorPathNotFound; }
 }  // namespace
 
-void LogFileChange(const WChar* what, const WChar* name, const WChar* more) {
+void LogFileChange(const char* what, const WChar* name, const WChar* more) {
   if (!RunLogOn()) return;
   // A name relative to the current directory is told in full: the directory changes during a run.
   WChar full[kPathCapacity] = {};
@@ -19,27 +19,27 @@ void LogFileChange(const WChar* what, const WChar* name, const WChar* more) {
   uint32_t length = relative ? platform::ReadCurrentDirectory(kPathCapacity, full) : 0;
   if (length == 0 || length >= kPathCapacity) full[0] = 0;
   if (full[0]) AddTrailingSlash(full, kPathCapacity);
-  LogLine({what, full, name, more ? more : u""});
+  LogLine(what, {full, name, more ? more : u""});
 }
 
-void LogFileFailure(const WChar* call, const WChar* doing, const WChar* name) {
+void LogFileFailure(const char* call, const char* doing, const WChar* name) {
   uint32_t error = platform::LastError();
-  if (!IsNotFound(error)) LogFailure(call, error, {doing, name});
+  if (!IsNotFound(error)) LogFailure(call, error, doing, {name});
 }
 
 bool RemoveFile(const WChar* name) {
   bool removed = CallWithLongForm(name, true, false, platform::RemoveFileAt, [](bool ok) { return !ok; });
   if (removed) {
-    LogFileChange(u"file deleted: ", name);
+    LogFileChange("file deleted: ", name);
   } else if (RunLogOn() && platform::LastError() == win::kErrorAccessDenied) {
     // A folder is refused too; its removal is told where it happens.
     uint32_t error = platform::LastError();
     uint32_t attributes = GetAttributes(name);
     platform::SetLastErrorCode(error);
     if (attributes == win::kInvalidFileAttributes || !(attributes & win::kFileAttributeDirectory))
-      LogFileFailure(u"DeleteFileW", u"deleting ", name);
+      LogFileFailure("DeleteFileW", "deleting ", name);
   } else {
-    LogFileFailure(u"DeleteFileW", u"deleting ", name);
+    LogFileFailure("DeleteFileW", "deleting ", name);
   }
   return removed;
 }
@@ -47,29 +47,29 @@ bool RemoveFile(const WChar* name) {
 bool RemoveDir(const WChar* path) {
   bool removed = CallWithLongForm(path, true, false, platform::RemoveFolder, [](bool ok) { return !ok; });
   if (removed)
-    LogFileChange(u"folder deleted: ", path);
+    LogFileChange("folder deleted: ", path);
   else
-    LogFileFailure(u"RemoveDirectoryW", u"deleting the folder ", path);
+    LogFileFailure("RemoveDirectoryW", "deleting the folder ", path);
   return removed;
 }
 
 bool DeleteAtRestart(const WChar* path) {
   if (platform::MovePathAtRestart(path, nullptr)) {
-    LogFileChange(u"deleted at the restart: ", path);
+    LogFileChange("deleted at the restart: ", path);
     return true;
   }
-  LogFailure(u"MoveFileExW", platform::LastError(), {u"scheduling the deletion of ", path});
+  LogFailure("MoveFileExW", platform::LastError(), "scheduling the deletion of ", {path});
   return false;
 }
 
 bool CopyNewFile(const WChar* from, const WChar* to) {
   if (platform::CopyFileTo(from, to, true)) {
-    LogFileChange(u"file made: ", to, nullptr);
+    LogFileChange("file made: ", to, nullptr);
     return true;
   }
   uint32_t error = platform::LastError();
   if (error != win::kErrorFileExists && error != win::kErrorAlreadyExists)
-    LogFileFailure(u"CopyFileW", u"copying to ", to);
+    LogFileFailure("CopyFileW", "copying to ", to);
   return false;
 }
 
@@ -93,7 +93,7 @@ MakeDirResult MakeDir(const WChar* path) {
         CallWithLongForm(path, false, false, platform::CreateFolder, [](bool ok) { return !ok; });
   }
   if (made) {
-    LogFileChange(u"folder made: ", path);
+    LogFileChange("folder made: ", path);
     return kMakeDirDone;
   }
   uint32_t error = platform::LastError();
@@ -118,9 +118,9 @@ std::FILE* OpenStream(const WChar* name, const WChar* mode) {
   bool existed = writes && FileExists(name);
   std::FILE* stream = platform::OpenCStream(name, mode);
   if (writes && stream)
-    LogFileChange(existed ? u"file replaced: " : u"file made: ", name);
+    LogFileChange(existed ? "file replaced: " : "file made: ", name);
   else if (writes)
-    LogFileFailure(u"_wfsopen", u"writing ", name);
+    LogFileFailure("_wfsopen", "writing ", name);
   return stream;
 }
 

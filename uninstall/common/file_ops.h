@@ -16,10 +16,10 @@ bool DeleteAtRestart(const WChar* path);
 // CopyFileW that never replaces: false when `to` exists.
 bool CopyNewFile(const WChar* from, const WChar* to);
 // Tells the run log of a change to a file or folder: "<what><full name><more>".
-void LogFileChange(const WChar* what, const WChar* name, const WChar* more = nullptr);
+void LogFileChange(const char* what, const WChar* name, const WChar* more = nullptr);
 // Tells the run log that `call` failed with the last error (unless the file was missing),
 // doing "<doing><name>".
-void LogFileFailure(const WChar* call, const WChar* doing, const WChar* name);
+void LogFileFailure(const char* call, const char* doing, const WChar* name);
 // The file's attributes, or INVALID_FILE_ATTRIBUTES.
 uint32_t GetAttributes(const WChar* name);
 bool FileExists(const WChar* name);  // files and folders alike

@@ -38,6 +38,9 @@ struct Utf8Writer {
     bytes[used++] = char((0xFF00u >> (extra + 1)) | (c >> (6 * extra)));
     for (int shift = 6 * (extra - 1); shift >= 0; shift -= 6) bytes[used++] = char(0x80 | ((c >> shift) & 0x3F));
   }
+  void PutAscii(const char* s) {
+    while (*s) Put(uint8_t(*s++));
+  }
   void PutText(const WChar* s) {
     for (; s && *s; ++s) {
       uint32_t c = *s;
@@ -100,12 +103,12 @@ void ReleaseLogLines(bool keep) {
 }
 
 namespace {
-void WriteLine(std::initializer_list<const WChar*> head, std::initializer_list<const WChar*> parts) {
+void WriteLine(std::initializer_list<const char*> head, std::initializer_list<const WChar*> parts) {
   if (!RunLogOn()) return;
   // The log's own calls leave the error of the call being reported as it was.
   uint32_t error = platform::LastError();
   Utf8Writer out;
-  for (const WChar* part : head) out.PutText(part);
+  for (const char* part : head) out.PutAscii(part);
   for (const WChar* part : parts) out.PutText(part);
   out.Put(u'\r');
   out.Put(u'\n');
@@ -114,9 +117,16 @@ void WriteLine(std::initializer_list<const WChar*> head, std::initializer_list<c
 }
 }  // namespace
 
-void LogLine(std::initializer_list<const WChar*> parts) { WriteLine({}, parts); }
+void LogLine(const char* head, std::initializer_list<const WChar*> parts) { WriteLine({head}, parts); }
 
-void LogFailure(const WChar* call, uint32_t error, std::initializer_list<const WChar*> what) {
-  LogNumber code(error);
-  WriteLine({u"failed: ", call, u", error ", code.text, u": "}, what);
+void LogFailure(const char* call, uint32_t error, const char* doing, std::initializer_list<const WChar*> parts) {
+  char code[12];
+  int n = 11;
+  code[n] = 0;
+  bool hex = error > 0xFFFF;
+  do {
+    code[--n] = "0123456789ABCDEF"[error % (hex ? 16 : 10)];
+    error /= hex ? 16 : 10;
+  } while (error);
+  WriteLine({"failed: ", call, ", error ", hex ? "0x" : "", code + n, ": ", doing}, parts);
 }

@@ -19,10 +19,11 @@ bool RunLogOn();
 void HoldLogLines();
 void ReleaseLogLines(bool keep);
 
-// One line: the parts in order, then CR LF.
-void LogLine(std::initializer_list<const WChar*> parts);
-// "failed: <call>, error <error>: <what...>"
-void LogFailure(const WChar* call, uint32_t error, std::initializer_list<const WChar*> what);
+// One line: the fixed text `head` (ASCII), the parts in order, then CR LF.
+void LogLine(const char* head, std::initializer_list<const WChar*> parts = {});
+// "failed: <call>, error <error>: <doing><parts...>"; an error above 0xFFFF (an HRESULT) in
+// hexadecimal.
+void LogFailure(const char* call, uint32_t error, const char* doing, std::initializer_list<const WChar*> parts = {});
 // The decimal text of a number, for a line's parts.
 struct LogNumber {
   WChar text[12];

@@ -107,7 +107,7 @@ void DeleteFilesIn(const WChar* folder) {
 
 void MakeGroup(const WChar* group) {
   DeleteFilesIn(group);
-  if (platform::CreateFolder(group)) LogFileChange(u"folder made: ", group);
+  if (platform::CreateFolder(group)) LogFileChange("folder made: ", group);
 }
 
 void FillGroup(const WChar* group, const GroupTexts& texts, const WChar* workingFolder, const WChar* icon) {
@@ -149,9 +149,9 @@ bool WriteShellLink(bool loadExisting, const WChar* target, const WChar* linkFil
   platform::HResult result = platform::SaveLinkFile(file, linkFile, true);
   bool saved = platform::Succeeded(result);
   if (saved)
-    LogFileChange(u"shortcut made: ", linkFile, nullptr);
+    LogFileChange("shortcut made: ", linkFile, nullptr);
   else
-    LogFailure(u"IPersistFile::Save", uint32_t(result), {u"saving the shortcut ", linkFile});
+    LogFailure("IPersistFile::Save", uint32_t(result), "saving the shortcut ", {linkFile});
   platform::ReleasePersistFile(file);
   platform::ReleaseShellLink(link);
   return saved;

@@ -153,9 +153,9 @@ void DeleteKey(RegRoot root, const WChar* key, uint32_t view) {
     CloseKey(handle);
   }
   if (view == 0)
-    ReportKeyDeletion(root, path, 0, u"RegDeleteKeyW", platform::DeleteRegistryKey(platform::RootKey(root), path));
+    ReportKeyDeletion(root, path, 0, "RegDeleteKeyW", platform::DeleteRegistryKey(platform::RootKey(root), path));
   else
-    ReportKeyDeletion(root, path, view, u"RegDeleteKeyExW",
+    ReportKeyDeletion(root, path, view, "RegDeleteKeyExW",
                       platform::DeleteRegistryKeyInView(platform::RootKey(root), path, view));
 }
 

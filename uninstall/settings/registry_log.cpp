@@ -14,12 +14,18 @@ const WChar* RootName(RegRoot root) {
   return root == RegRoot::ClassesRoot ? u"HKCR\\" : root == RegRoot::CurrentUser ? u"HKCU\\" : u"HKLM\\";
 }
 
-const WChar* ViewName(uint32_t view) {
-  return (view & win::kKeyWow64_64Key) ? u" (64-bit view): " : u" (32-bit view): ";
-}
-
 const WChar* ViewSuffix(uint32_t view) {
   return (view & win::kKeyWow64_64Key) ? u" (64-bit view)" : u" (32-bit view)";
+}
+
+// "<kind> (<view>): <parts>"
+void Entry(const char* kind, uint32_t view, std::initializer_list<const WChar*> parts) {
+  char head[40];
+  size_t n = 0;
+  for (const char* s : {kind, (view & win::kKeyWow64_64Key) ? " (64-bit view): " : " (32-bit view): "})
+    while (*s) head[n++] = *s++;
+  head[n] = 0;
+  LogLine(head, parts);
 }
 
 // A value as the log tells it, cut to the buffer: texts in quotes with control characters as
@@ -140,7 +146,7 @@ void ValueWriteWatch::Report(uint32_t createError, uint32_t setError, uint32_t t
   if (!RunLogOn()) return;
   KeyText key(root, path);
   if (createError) {
-    LogFailure(u"RegCreateKeyExW", createError, {u"opening ", key.text, ViewSuffix(view)});
+    LogFailure("RegCreateKeyExW", createError, "opening ", {key.text, ViewSuffix(view)});
     return;
   }
   // Each key below the one that existed was made, from the top down.
@@ -150,16 +156,16 @@ void ValueWriteWatch::Report(uint32_t createError, uint32_t setError, uint32_t t
     if (i < length && path[i] != u'\\') continue;
     WChar made = key.text[rootLength + i];
     key.text[rootLength + i] = 0;
-    LogLine({u"key made", ViewName(view), key.text});
+    Entry("key made", view, {key.text});
     key.text[rootLength + i] = made;
   }
   ValueText after(type, data, size);
   if (setError)
-    LogFailure(u"RegSetValueExW", setError, {u"setting ", key.text, u" | ", ValueName(name), u" = ", after.text});
+    LogFailure("RegSetValueExW", setError, "setting ", {key.text, u" | ", ValueName(name), u" = ", after.text});
   else if (!hadValue)
-    LogLine({u"value made", ViewName(view), key.text, u" | ", ValueName(name), u" | ", after.text});
+    Entry("value made", view, {key.text, u" | ", ValueName(name), u" | ", after.text});
   else if (!Unchanged(before, type, data, size))
-    LogLine({u"value changed", ViewName(view), key.text, u" | ", ValueName(name), u" | ", ValueText(before).text,
+    Entry("value changed", view, {key.text, u" | ", ValueName(name), u" | ", ValueText(before).text,
              u" -> ", after.text});
 }
 
@@ -174,7 +180,7 @@ void HoldKeyContents(RegRoot root, const WChar* path, uint32_t view, platform::R
     RegistryValue value;
     if (platform::EnumRegistryValue(key, index, name.data(), &length) != 0) break;
     if (ReadValueOf(key, name.c_str(), value))
-      LogLine({u"value deleted", ViewName(view), where.text, u" | ", ValueName(name.c_str()), u" | ",
+      Entry("value deleted", view, {where.text, u" | ", ValueName(name.c_str()), u" | ",
                ValueText(value).text});
   }
 }
@@ -184,19 +190,19 @@ void ReportValueDeletion(RegRoot root, const WChar* path, const WChar* name, uin
   if (!RunLogOn()) return;
   KeyText key(root, path);
   if (error == 0 && before)
-    LogLine({u"value deleted", ViewName(view), key.text, u" | ", ValueName(name), u" | ", ValueText(*before).text});
+    Entry("value deleted", view, {key.text, u" | ", ValueName(name), u" | ", ValueText(*before).text});
   else if (error && !IsNotFound(error))
-    LogFailure(u"RegDeleteValueW", error, {u"deleting ", key.text, u" | ", ValueName(name), ViewSuffix(view)});
+    LogFailure("RegDeleteValueW", error, "deleting ", {key.text, u" | ", ValueName(name), ViewSuffix(view)});
 }
 
-void ReportKeyDeletion(RegRoot root, const WChar* path, uint32_t view, const WChar* call, uint32_t error) {
+void ReportKeyDeletion(RegRoot root, const WChar* path, uint32_t view, const char* call, uint32_t error) {
   ReleaseLogLines(error == 0);
   if (!RunLogOn()) return;
   KeyText key(root, path);
   if (error && !IsNotFound(error)) {
-    LogFailure(call, error, {u"deleting ", key.text, ViewSuffix(view)});
+    LogFailure(call, error, "deleting ", {key.text, ViewSuffix(view)});
     return;
   }
   if (error) return;
-  LogLine({u"key deleted", ViewName(view), key.text});
+  Entry("key deleted", view, {key.text});
 }

@@ -33,4 +33,4 @@ void HoldKeyContents(RegRoot root, const WChar* path, uint32_t view, platform::R
 void ReportValueDeletion(RegRoot root, const WChar* path, const WChar* name, uint32_t view,
                          const RegistryValue* before, uint32_t error);
 // After RegDeleteKeyW or RegDeleteKeyExW (`call`), with or without HoldKeyContents before.
-void ReportKeyDeletion(RegRoot root, const WChar* path, uint32_t view, const WChar* call, uint32_t error);
+void ReportKeyDeletion(RegRoot root, const WChar* path, uint32_t view, const char* call, uint32_t error);

@@ -29,7 +29,7 @@ unsigned DeletePass(RegRoot rootName, const WChar* path, bool lastPass) {
   platform::CloseRegistryKey(key);
   uint32_t error = platform::DeleteRegistryKey(root, path);
   if (error == 0 || lastPass)
-    ReportKeyDeletion(rootName, path, 0, u"RegDeleteKeyW", error);
+    ReportKeyDeletion(rootName, path, 0, "RegDeleteKeyW", error);
   else
     ReleaseLogLines(false);
   if (error == 0) ++deleted;

@@ -129,9 +129,9 @@ void ScheduleFileInUse(const WChar* path) {
       scheduled = freeName;
       WChar newName[kPathCapacity + 4] = u" -> ";
       AppendText(newName, PointToName(freeName), kPathCapacity + 4);
-      LogFileChange(u"file renamed: ", path, newName);
+      LogFileChange("file renamed: ", path, newName);
     } else {
-      LogFileFailure(u"MoveFileW", u"renaming the file in use ", path);
+      LogFileFailure("MoveFileW", "renaming the file in use ", path);
     }
     break;
   }

@@ -48,24 +48,24 @@ bool StartSelfRemoval(const WChar* exe, const WChar* folder, bool silent) {
   WChar interpreter[kPathCapacity];
   uint32_t length = platform::SystemFolder(interpreter, kPathCapacity);
   if (length == 0 || length >= kPathCapacity) {
-    LogFailure(u"GetSystemDirectoryW", platform::LastError(), {u"finding the command interpreter"});
+    LogFailure("GetSystemDirectoryW", platform::LastError(), "finding the command interpreter");
     return false;
   }
   JoinPath(interpreter, u"cmd.exe", interpreter, kPathCapacity);
   WChar command[kCommandCapacity];
   if (!MakeSelfRemovalCommand(interpreter, silent, command, kCommandCapacity)) {
-    LogLine({u"self-removal not started: its command does not fit"});
+    LogLine("self-removal not started: its command does not fit");
     return false;
   }
   if (!platform::WriteEnvironmentVariable(kSelfRemovalExeVariable, exe) ||
       !platform::WriteEnvironmentVariable(kSelfRemovalFolderVariable, folder)) {
-    LogFailure(u"SetEnvironmentVariableW", platform::LastError(), {u"handing the paths to the self-removal"});
+    LogFailure("SetEnvironmentVariableW", platform::LastError(), "handing the paths to the self-removal");
     return false;
   }
-  LogLine({u"self-removal: ", command});
-  LogLine({u"self-removal: ", kSelfRemovalExeVariable, u"=", exe, u", ", kSelfRemovalFolderVariable, u"=", folder});
+  LogLine("self-removal: ", {command});
+  LogLine("self-removal: ", {kSelfRemovalExeVariable, u"=", exe, u", ", kSelfRemovalFolderVariable, u"=", folder});
   // No handle of this process is passed on: the interpreter outlives it.
   if (platform::StartProcess(command, false, 0, win::kSwHide)) return true;
-  LogFailure(u"CreateProcessW", platform::LastError(), {u"starting the self-removal"});
+  LogFailure("CreateProcessW", platform::LastError(), "starting the self-removal");
   return false;
 }

@@ -93,7 +93,7 @@ void RunUninstall() {
   // The list and the help indexes are named relative to the installation folder; if it cannot
   // be entered they would be taken from another folder.
   bool entered = platform::ChangeCurrentDirectory(installFolder);
-  if (!entered) LogFailure(u"SetCurrentDirectoryW", platform::LastError(), {u"entering ", installFolder});
+  if (!entered) LogFailure("SetCurrentDirectoryW", platform::LastError(), "entering ", {installFolder});
   AddTrailingSlash(installFolder, kPathCapacity);
 
   if (!run.SilentMode &&
@@ -105,7 +105,7 @@ void RunUninstall() {
 
   std::FILE* list = entered ? OpenStream(kUninstallListName, u"rb") : nullptr;
   if (!list) {
-    if (entered) LogFailure(u"_wfsopen", platform::LastError(), {u"opening ", installFolder, kUninstallListName});
+    if (entered) LogFailure("_wfsopen", platform::LastError(), "opening ", {installFolder, kUninstallListName});
     ShowListError();
     run.ExitCode = kExitFailed;
     return;
