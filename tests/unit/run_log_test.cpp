@@ -153,7 +153,7 @@ TEST_F(RunLog, AFailedCallIsLoggedWithItsErrorAndWhatWasBeingDone) {
   EXPECT_EQ(RunToolProcess(WithLog(u"/S")), 3010);
   std::vector<std::string> lines = LogLines();
   const std::string archiver = Utf8(kInstallFolder) + "\\Norvex.exe";
-  EXPECT_TRUE(Has(lines, "failed: RegDeleteKeyW, error 5: deleting HKCR\\.nvx (32-bit view)"));
+  EXPECT_TRUE(Has(lines, "failed: RegDeleteKeyW, error 5: deleting (32-bit view): HKCR\\.nvx"));
   EXPECT_FALSE(Has(lines, "key deleted (32-bit view): HKCR\\.nvx")) << "what stays is not told as gone";
   EXPECT_TRUE(Has(lines, "failed: DeleteFileW, error 32: deleting " + archiver));
   EXPECT_TRUE(Has(lines, "deleted at the restart: " + archiver));

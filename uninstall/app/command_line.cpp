@@ -116,30 +116,20 @@ void ParseSwitches(bool installerPass, const WChar* text, bool& setupRequested,
   uninstallRequested = !installerPass && counted == 0;
 }
 
-namespace {
-void ReadInstallerCommand(WChar (&installerCommand)[kMessageCapacity]) {
-  uint32_t length = platform::ReadEnvironmentVariable(u"sfxcmd", installerCommand, kMessageCapacity);
-  if (length >= kMessageCapacity) installerCommand[0] = 0;  // too long to have been read
-}
-}  // namespace
-
 void ParseRunMode(bool& setupRequested, bool& uninstallRequested) {
   WChar installerCommand[kMessageCapacity] = {};
-  ReadInstallerCommand(installerCommand);
+  uint32_t length = platform::ReadEnvironmentVariable(u"sfxcmd", installerCommand, kMessageCapacity);
+  if (length >= kMessageCapacity) installerCommand[0] = 0;  // too long to have been read
   ParseSwitches(true, installerCommand, setupRequested, uninstallRequested);
   ParseSwitches(false, platform::ProcessCommandLine(), setupRequested, uninstallRequested);
 }
 
 void LogRunStart(bool setupRequested, bool uninstallRequested) {
   if (!RunLogOn()) return;
-  const RunState& run = CurrentRun();
-  WChar installerCommand[kMessageCapacity] = {};
-  ReadInstallerCommand(installerCommand);
+  // The switches are on the command line; silence may also come from the installer's.
   LogLine(setupRequested ? "== run: setup" : uninstallRequested ? "== run: uninstall" : "== run: no mode",
-          {run.SilentMode ? u", silent" : u"", run.MsiMode ? u", msi" : u"", run.NoExplorer ? u", noexplorer" : u"",
-           run.PresetOptions[0] ? u", init " : u"", run.PresetOptions});
+          {CurrentRun().SilentMode ? u", silent" : u""});
   LogLine("command line: ", {platform::ProcessCommandLine()});
-  if (installerCommand[0]) LogLine("sfxcmd: ", {installerCommand});
 }
 
 void LogRunEnd(int status) { LogLine("== end: exit status ", {LogNumber(uint32_t(status)).text}); }

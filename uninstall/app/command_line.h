@@ -19,6 +19,7 @@ void ParseSwitches(bool installerPass, const WChar* text, bool& setupRequested,
 // Both passes: the installer's switches in "sfxcmd", then the process command line.
 void ParseRunMode(bool& setupRequested, bool& uninstallRequested);
 
-// The run log's first and last lines: the mode with the switches that set it, and the status.
+// The run log's first lines (the mode, silent or not, and the command line with the switches)
+// and its last (the status).
 void LogRunStart(bool setupRequested, bool uninstallRequested);
 void LogRunEnd(int status);

@@ -79,7 +79,7 @@ bool File::OpenForWriting(const WChar* name, uint32_t mode, uint32_t disposition
   else if (!NewFile)
     LogFileChange("file rewritten: ", name);
   else
-    LogFileChange(platform::LastError() == win::kErrorAlreadyExists ? "file replaced: " : "file made: ", name);
+    LogFileMade(name, platform::LastError() == win::kErrorAlreadyExists);
   return IsOpened();
 }
 

@@ -22,6 +22,10 @@ void LogFileChange(const char* what, const WChar* name, const WChar* more) {
   LogLine(what, {full, name, more ? more : u""});
 }
 
+void LogFileMade(const WChar* name, bool existed) {
+  LogFileChange(existed ? "file replaced: " : "file made: ", name);
+}
+
 void LogFileFailure(const char* call, const char* doing, const WChar* name) {
   uint32_t error = platform::LastError();
   if (!IsNotFound(error)) LogFailure(call, error, doing, {name});
@@ -49,7 +53,7 @@ bool RemoveDir(const WChar* path) {
   if (removed)
     LogFileChange("folder deleted: ", path);
   else
-    LogFileFailure("RemoveDirectoryW", "deleting the folder ", path);
+    LogFileFailure("RemoveDirectoryW", "deleting ", path);
   return removed;
 }
 
@@ -58,18 +62,18 @@ bool DeleteAtRestart(const WChar* path) {
     LogFileChange("deleted at the restart: ", path);
     return true;
   }
-  LogFailure("MoveFileExW", platform::LastError(), "scheduling the deletion of ", {path});
+  LogFailure("MoveFileExW", platform::LastError(), "scheduling ", {path});
   return false;
 }
 
 bool CopyNewFile(const WChar* from, const WChar* to) {
   if (platform::CopyFileTo(from, to, true)) {
-    LogFileChange("file made: ", to, nullptr);
+    LogFileMade(to, false);
     return true;
   }
   uint32_t error = platform::LastError();
   if (error != win::kErrorFileExists && error != win::kErrorAlreadyExists)
-    LogFileFailure("CopyFileW", "copying to ", to);
+    LogFileFailure("CopyFileW", "writing ", to);
   return false;
 }
 
@@ -118,7 +122,7 @@ std::FILE* OpenStream(const WChar* name, const WChar* mode) {
   bool existed = writes && FileExists(name);
   std::FILE* stream = platform::OpenCStream(name, mode);
   if (writes && stream)
-    LogFileChange(existed ? "file replaced: " : "file made: ", name);
+    LogFileMade(name, existed);
   else if (writes)
     LogFileFailure("_wfsopen", "writing ", name);
   return stream;

@@ -15,6 +15,9 @@ bool RemoveDir(const WChar* path);
 bool DeleteAtRestart(const WChar* path);
 // CopyFileW that never replaces: false when `to` exists.
 bool CopyNewFile(const WChar* from, const WChar* to);
+// Tells the run log of a file made by opening it for writing ("file made", or "file replaced"
+// when one was there).
+void LogFileMade(const WChar* name, bool existed);
 // Tells the run log of a change to a file or folder: "<what><full name><more>".
 void LogFileChange(const char* what, const WChar* name, const WChar* more = nullptr);
 // Tells the run log that `call` failed with the last error (unless the file was missing),

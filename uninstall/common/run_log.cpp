@@ -4,57 +4,47 @@
 #include "platform/last_error.h"
 #include "platform/win_constants.h"
 
-#include "common/array.h"
-
 namespace {
 // Null while there is no log: a constant needs no start-up code of its own.
 platform::FileHandle logFile = nullptr;
+// A line waits here until its end, and held lines until they are released; lines held beyond
+// its size are written as they come.
+constexpr uint32_t kBufferBytes = 8192;
+char buffer[kBufferBytes];
+uint32_t used = 0;
 bool holding = false;
-Array<uint8_t> held;
 
-constexpr uint32_t kPieceBytes = 512;
+void Flush() {
+  uint32_t done = 0;
+  // A write that fails loses its lines; the run goes on.
+  if (used) platform::WriteToFile(logFile, buffer, used, &done);
+  used = 0;
+}
 
-struct Utf8Writer {
-  char bytes[kPieceBytes];
-  uint32_t used = 0;
+void Put(uint32_t c) {
+  if (used + 4 > kBufferBytes) Flush();
+  if (c < 0x80) {
+    buffer[used++] = char(c);
+    return;
+  }
+  int extra = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+  buffer[used++] = char((0xFF00u >> (extra + 1)) | (c >> (6 * extra)));
+  for (int shift = 6 * (extra - 1); shift >= 0; shift -= 6) buffer[used++] = char(0x80 | ((c >> shift) & 0x3F));
+}
 
-  void Flush() {
-    uint32_t done = 0, at = held.Count;
-    if (holding && held.Grow(used)) {
-      for (uint32_t i = 0; i < used; ++i) held[at + i] = uint8_t(bytes[i]);
-    } else if (used) {
-      // A write that fails loses its line; the run goes on.
-      platform::WriteToFile(logFile, bytes, used, &done);
+void PutText(const WChar* s) {
+  for (; s && *s; ++s) {
+    uint32_t c = *s;
+    if (c >= 0xD800 && c < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[1] - 0xDC00);
+      ++s;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;  // a lone surrogate has no UTF-8 form
     }
-    used = 0;
+    // A line break inside a name would start a line of its own.
+    Put(c == u'\r' || c == u'\n' ? u' ' : c);
   }
-  void Put(uint32_t c) {
-    if (used + 4 > kPieceBytes) Flush();
-    if (c < 0x80) {
-      bytes[used++] = char(c);
-      return;
-    }
-    int extra = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-    bytes[used++] = char((0xFF00u >> (extra + 1)) | (c >> (6 * extra)));
-    for (int shift = 6 * (extra - 1); shift >= 0; shift -= 6) bytes[used++] = char(0x80 | ((c >> shift) & 0x3F));
-  }
-  void PutAscii(const char* s) {
-    while (*s) Put(uint8_t(*s++));
-  }
-  void PutText(const WChar* s) {
-    for (; s && *s; ++s) {
-      uint32_t c = *s;
-      if (c >= 0xD800 && c < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (s[1] - 0xDC00);
-        ++s;
-      } else if (c >= 0xD800 && c < 0xE000) {
-        c = 0xFFFD;  // a lone surrogate has no UTF-8 form
-      }
-      // A line break inside a name would start a line of its own.
-      Put(c == u'\r' || c == u'\n' ? u' ' : c);
-    }
-  }
-};
+}
 }  // namespace
 
 LogNumber::LogNumber(uint32_t value) {
@@ -88,7 +78,8 @@ bool OpenRunLog(const WChar* path) {
 void CloseRunLog() {
   if (logFile) platform::CloseFileHandle(logFile);
   logFile = nullptr;
-  ReleaseLogLines(false);
+  used = 0;
+  holding = false;
 }
 
 bool RunLogOn() { return logFile != nullptr; }
@@ -97,9 +88,10 @@ void HoldLogLines() { holding = RunLogOn(); }
 
 void ReleaseLogLines(bool keep) {
   holding = false;
-  uint32_t done = 0;
-  if (keep && held.Count) platform::WriteToFile(logFile, held.Data, held.Count, &done);
-  held.Count = 0;
+  if (keep && RunLogOn())
+    Flush();
+  else
+    used = 0;
 }
 
 namespace {
@@ -107,12 +99,12 @@ void WriteLine(std::initializer_list<const char*> head, std::initializer_list<co
   if (!RunLogOn()) return;
   // The log's own calls leave the error of the call being reported as it was.
   uint32_t error = platform::LastError();
-  Utf8Writer out;
-  for (const char* part : head) out.PutAscii(part);
-  for (const WChar* part : parts) out.PutText(part);
-  out.Put(u'\r');
-  out.Put(u'\n');
-  out.Flush();
+  for (const char* part : head)
+    while (*part) Put(uint8_t(*part++));
+  for (const WChar* part : parts) PutText(part);
+  Put(u'\r');
+  Put(u'\n');
+  if (!holding) Flush();
   platform::SetLastErrorCode(error);
 }
 }  // namespace

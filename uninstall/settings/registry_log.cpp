@@ -10,22 +10,35 @@
 namespace {
 constexpr uint32_t kFirstTry = 256;
 
-const WChar* RootName(RegRoot root) {
-  return root == RegRoot::ClassesRoot ? u"HKCR\\" : root == RegRoot::CurrentUser ? u"HKCU\\" : u"HKLM\\";
+const char* RootName(RegRoot root) {
+  return root == RegRoot::ClassesRoot ? "HKCR\\" : root == RegRoot::CurrentUser ? "HKCU\\" : "HKLM\\";
 }
 
-const WChar* ViewSuffix(uint32_t view) {
-  return (view & win::kKeyWow64_64Key) ? u" (64-bit view)" : u" (32-bit view)";
-}
+const WChar* ValueName(const WChar* name) { return name && name[0] ? name : u"(default)"; }
 
-// "<kind> (<view>): <parts>"
-void Entry(const char* kind, uint32_t view, std::initializer_list<const WChar*> parts) {
-  char head[40];
+// "<kind> (<view>): <root><path>[ | <name> | <data>[ -> <new data>]]"
+void Entry(const char* kind, uint32_t view, RegRoot root, const WChar* path, const WChar* name = nullptr,
+           const WChar* data = nullptr, const WChar* newData = nullptr) {
+  char head[64];
   size_t n = 0;
-  for (const char* s : {kind, (view & win::kKeyWow64_64Key) ? " (64-bit view): " : " (32-bit view): "})
+  for (const char* s : {kind, (view & win::kKeyWow64_64Key) ? " (64-bit view): " : " (32-bit view): ", RootName(root)})
     while (*s) head[n++] = *s++;
   head[n] = 0;
-  LogLine(head, parts);
+  if (!data)
+    LogLine(head, {path});
+  else
+    LogLine(head, {path, u" | ", ValueName(name), u" | ", data, newData ? u" -> " : u"", newData});
+}
+
+// "failed: <call>, error <n>: <doing> (<view>): <root><path>[ | <name>]"
+void Failure(const char* call, uint32_t error, const char* doing, uint32_t view, RegRoot root, const WChar* path,
+             const WChar* name = nullptr) {
+  char head[64];
+  size_t n = 0;
+  for (const char* s : {doing, (view & win::kKeyWow64_64Key) ? " (64-bit view): " : " (32-bit view): ", RootName(root)})
+    while (*s) head[n++] = *s++;
+  head[n] = 0;
+  LogFailure(call, error, head, {path, name ? u" | " : u"", name ? ValueName(name) : u""});
 }
 
 // A value as the log tells it, cut to the buffer: texts in quotes with control characters as
@@ -39,19 +52,21 @@ struct ValueText {
     if (length + 1 < kCapacity) text[length++] = c;
     text[length] = 0;
   }
+  void Put(const char* s) {
+    while (*s) Put(WChar(*s++));
+  }
   void Put(const WChar* s) {
     while (*s) Put(*s++);
   }
   void PutHex(uint8_t byte) {
-    const WChar* digits = u"0123456789ABCDEF";
-    Put(digits[byte >> 4]);
-    Put(digits[byte & 15]);
+    Put(WChar("0123456789ABCDEF"[byte >> 4]));
+    Put(WChar("0123456789ABCDEF"[byte & 15]));
   }
   ValueText(uint32_t type, const void* data, uint32_t size) {
     text[0] = 0;
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (type == win::kRegSz || type == win::kRegExpandSz) {
-      if (type == win::kRegExpandSz) Put(u"expand ");
+      if (type == win::kRegExpandSz) Put("expand ");
       Put(u'"');
       size_t count = size / 2;
       while (count > 0 && bytes[2 * count - 2] == 0 && bytes[2 * count - 1] == 0) --count;
@@ -60,7 +75,7 @@ struct ValueText {
         if (c >= 0x20) {
           Put(c);
         } else {
-          Put(u"\\x");
+          Put("\\x");
           PutHex(uint8_t(c));
         }
       }
@@ -68,34 +83,23 @@ struct ValueText {
       return;
     }
     if (type == win::kRegDword && size == 4) {
-      Put(u"dword ");
+      Put("dword ");
       Put(LogNumber(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24).text);
       return;
     }
-    Put(u"type ");
+    Put("type ");
     Put(LogNumber(type).text);
-    Put(u", ");
+    Put(", ");
     Put(LogNumber(size).text);
-    Put(u" bytes:");
+    Put(" bytes:");
     for (uint32_t i = 0; i < size && i < 32; ++i) {
       Put(u' ');
       PutHex(bytes[i]);
     }
-    if (size > 32) Put(u" ...");
+    if (size > 32) Put(" ...");
   }
   explicit ValueText(const RegistryValue& value) : ValueText(value.type, value.data.data(), uint32_t(value.data.size())) {}
 };
-
-// "HKCR\<path>", cut to fit.
-struct KeyText {
-  WChar text[kRegPathCapacity + 8];
-  KeyText(RegRoot root, const WChar* path) {
-    CopyText(text, RootName(root), kRegPathCapacity + 8);
-    AppendText(text, path, kRegPathCapacity + 8);
-  }
-};
-
-const WChar* ValueName(const WChar* name) { return name && name[0] ? name : u"(default)"; }
 
 bool Unchanged(const RegistryValue& before, uint32_t type, const void* data, uint32_t size) {
   return before.type == type && before.data.size() == size &&
@@ -144,65 +148,54 @@ ValueWriteWatch::ValueWriteWatch(RegRoot root, const WChar* path, const WChar* n
 void ValueWriteWatch::Report(uint32_t createError, uint32_t setError, uint32_t type, const void* data,
                              uint32_t size) const {
   if (!RunLogOn()) return;
-  KeyText key(root, path);
-  if (createError) {
-    LogFailure("RegCreateKeyExW", createError, "opening ", {key.text, ViewSuffix(view)});
-    return;
-  }
+  if (createError) return Failure("RegCreateKeyExW", createError, "opening", view, root, path);
   // Each key below the one that existed was made, from the top down.
-  size_t rootLength = TextLength(RootName(root));
-  size_t length = TextLength(path);
-  for (size_t i = existing + 1; i <= length; ++i) {
-    if (i < length && path[i] != u'\\') continue;
-    WChar made = key.text[rootLength + i];
-    key.text[rootLength + i] = 0;
-    Entry("key made", view, {key.text});
-    key.text[rootLength + i] = made;
+  WChar key[kRegPathCapacity];
+  CopyText(key, path, kRegPathCapacity);
+  for (size_t i = existing + 1; key[i - 1]; ++i) {
+    if (key[i] != u'\\' && key[i] != 0) continue;
+    WChar made = key[i];
+    key[i] = 0;
+    Entry("key made", view, root, key);
+    key[i] = made;
   }
   ValueText after(type, data, size);
   if (setError)
-    LogFailure("RegSetValueExW", setError, "setting ", {key.text, u" | ", ValueName(name), u" = ", after.text});
+    Failure("RegSetValueExW", setError, "setting", view, root, path, name);
   else if (!hadValue)
-    Entry("value made", view, {key.text, u" | ", ValueName(name), u" | ", after.text});
+    Entry("value made", view, root, path, name, after.text);
   else if (!Unchanged(before, type, data, size))
-    Entry("value changed", view, {key.text, u" | ", ValueName(name), u" | ", ValueText(before).text,
-             u" -> ", after.text});
+    Entry("value changed", view, root, path, name, ValueText(before).text, after.text);
 }
 
 void HoldKeyContents(RegRoot root, const WChar* path, uint32_t view, platform::RegistryKey key) {
   if (!RunLogOn()) return;
-  KeyText where(root, path);
   HoldLogLines();
-  // Value names are at most 16,383 characters.
-  std::u16string name(16384, u'\0');
+  // Value names are at most 16,383 characters; one thread, so the room can be shared.
+  static WChar name[16384];
   for (uint32_t index = 0;; ++index) {
     uint32_t length = 16384;
     RegistryValue value;
-    if (platform::EnumRegistryValue(key, index, name.data(), &length) != 0) break;
-    if (ReadValueOf(key, name.c_str(), value))
-      Entry("value deleted", view, {where.text, u" | ", ValueName(name.c_str()), u" | ",
-               ValueText(value).text});
+    if (platform::EnumRegistryValue(key, index, name, &length) != 0) break;
+    if (ReadValueOf(key, name, value))
+      Entry("value deleted", view, root, path, name, ValueText(value).text);
   }
 }
 
 void ReportValueDeletion(RegRoot root, const WChar* path, const WChar* name, uint32_t view,
                          const RegistryValue* before, uint32_t error) {
   if (!RunLogOn()) return;
-  KeyText key(root, path);
   if (error == 0 && before)
-    Entry("value deleted", view, {key.text, u" | ", ValueName(name), u" | ", ValueText(*before).text});
+    Entry("value deleted", view, root, path, name, ValueText(*before).text);
   else if (error && !IsNotFound(error))
-    LogFailure("RegDeleteValueW", error, "deleting ", {key.text, u" | ", ValueName(name), ViewSuffix(view)});
+    Failure("RegDeleteValueW", error, "deleting", view, root, path, name);
 }
 
 void ReportKeyDeletion(RegRoot root, const WChar* path, uint32_t view, const char* call, uint32_t error) {
   ReleaseLogLines(error == 0);
-  if (!RunLogOn()) return;
-  KeyText key(root, path);
-  if (error && !IsNotFound(error)) {
-    LogFailure(call, error, "deleting ", {key.text, ViewSuffix(view)});
-    return;
-  }
-  if (error) return;
-  Entry("key deleted", view, {key.text});
+  if (!RunLogOn() || IsNotFound(error)) return;
+  if (error)
+    Failure(call, error, "deleting", view, root, path);
+  else
+    Entry("key deleted", view, root, path);
 }

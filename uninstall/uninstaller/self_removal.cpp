@@ -48,24 +48,24 @@ bool StartSelfRemoval(const WChar* exe, const WChar* folder, bool silent) {
   WChar interpreter[kPathCapacity];
   uint32_t length = platform::SystemFolder(interpreter, kPathCapacity);
   if (length == 0 || length >= kPathCapacity) {
-    LogFailure("GetSystemDirectoryW", platform::LastError(), "finding the command interpreter");
+    LogFailure("GetSystemDirectoryW", platform::LastError(), "self-removal");
     return false;
   }
   JoinPath(interpreter, u"cmd.exe", interpreter, kPathCapacity);
   WChar command[kCommandCapacity];
   if (!MakeSelfRemovalCommand(interpreter, silent, command, kCommandCapacity)) {
-    LogLine("self-removal not started: its command does not fit");
+    LogLine("self-removal: command too long");
     return false;
   }
   if (!platform::WriteEnvironmentVariable(kSelfRemovalExeVariable, exe) ||
       !platform::WriteEnvironmentVariable(kSelfRemovalFolderVariable, folder)) {
-    LogFailure("SetEnvironmentVariableW", platform::LastError(), "handing the paths to the self-removal");
+    LogFailure("SetEnvironmentVariableW", platform::LastError(), "self-removal");
     return false;
   }
   LogLine("self-removal: ", {command});
   LogLine("self-removal: ", {kSelfRemovalExeVariable, u"=", exe, u", ", kSelfRemovalFolderVariable, u"=", folder});
   // No handle of this process is passed on: the interpreter outlives it.
   if (platform::StartProcess(command, false, 0, win::kSwHide)) return true;
-  LogFailure("CreateProcessW", platform::LastError(), "starting the self-removal");
+  LogFailure("CreateProcessW", platform::LastError(), "self-removal");
   return false;
 }
