@@ -148,7 +148,9 @@ TEST_F(CommandLine, ALogPathThatWouldBeCutGivesNoLog) {
     ParseRunMode(setup, uninstall);
     EXPECT_EQ(RunLogOn(), fits);
     EXPECT_EQ(sim::PathExists(path), fits);
-    if (!fits) EXPECT_FALSE(sim::PathExists(token.substr(5, 1023 - 5))) << "no file of the cut name";
+    if (!fits) {
+      EXPECT_FALSE(sim::PathExists(token.substr(5, 1023 - 5))) << "no file of the cut name";
+    }
     EXPECT_TRUE(uninstall);
     CloseRunLog();
   }

@@ -128,7 +128,7 @@ void LogRunStart(bool setupRequested, bool uninstallRequested) {
   if (!RunLogOn()) return;
   // The switches are on the command line; silence may also come from the installer's.
   LogLine(setupRequested ? "== run: setup" : uninstallRequested ? "== run: uninstall" : "== run: no mode",
-          {CurrentRun().SilentMode ? u", silent" : u""});
+          {CurrentRun().SilentMode ? u", silent" : nullptr});
   LogLine("command line: ", {platform::ProcessCommandLine()});
 }
 

@@ -19,7 +19,7 @@ void LogFileChange(const char* what, const WChar* name, const WChar* more) {
   uint32_t length = relative ? platform::ReadCurrentDirectory(kPathCapacity, full) : 0;
   if (length == 0 || length >= kPathCapacity) full[0] = 0;
   if (full[0]) AddTrailingSlash(full, kPathCapacity);
-  LogLine(what, {full, name, more ? more : u""});
+  LogLine(what, {full, name, more});
 }
 
 void LogFileMade(const WChar* name, bool existed) {

@@ -19,7 +19,7 @@ bool RunLogOn();
 void HoldLogLines();
 void ReleaseLogLines(bool keep);
 
-// One line: the fixed text `head` (ASCII), the parts in order, then CR LF.
+// One line: the fixed text `head` (ASCII), the parts in order (a null part is empty), then CR LF.
 void LogLine(const char* head, std::initializer_list<const WChar*> parts = {});
 // "failed: <call>, error <error>: <doing><parts...>"; an error above 0xFFFF (an HRESULT) in
 // hexadecimal.

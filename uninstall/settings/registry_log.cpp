@@ -16,29 +16,35 @@ const char* RootName(RegRoot root) {
 
 const WChar* ValueName(const WChar* name) { return name && name[0] ? name : u"(default)"; }
 
-// "<kind> (<view>): <root><path>[ | <name> | <data>[ -> <new data>]]"
-void Entry(const char* kind, uint32_t view, RegRoot root, const WChar* path, const WChar* name = nullptr,
-           const WChar* data = nullptr, const WChar* newData = nullptr) {
-  char head[64];
+// "<what> (<view>): <root>" into head, the words of `what` one after the other.
+void Head(char (&head)[64], std::initializer_list<const char*> what, uint32_t view, RegRoot root) {
   size_t n = 0;
-  for (const char* s : {kind, (view & win::kKeyWow64_64Key) ? " (64-bit view): " : " (32-bit view): ", RootName(root)})
+  for (const char* s : what)
+    while (*s) head[n++] = *s++;
+  for (const char* s : {" (", (view & win::kKeyWow64_64Key) ? "64" : "32", "-bit view): ", RootName(root)})
     while (*s) head[n++] = *s++;
   head[n] = 0;
+}
+
+enum class Item { Key, Value };
+
+// "<key|value> <verb> (<view>): <root><path>[ | <name> | <data>[ -> <new data>]]"
+void Entry(Item item, const char* verb, uint32_t view, RegRoot root, const WChar* path, const WChar* name = nullptr,
+           const WChar* data = nullptr, const WChar* newData = nullptr) {
+  char head[64];
+  Head(head, {item == Item::Key ? "key " : "value ", verb}, view, root);
   if (!data)
     LogLine(head, {path});
   else
-    LogLine(head, {path, u" | ", ValueName(name), u" | ", data, newData ? u" -> " : u"", newData});
+    LogLine(head, {path, u" | ", ValueName(name), u" | ", data, newData ? u" -> " : nullptr, newData});
 }
 
 // "failed: <call>, error <n>: <doing> (<view>): <root><path>[ | <name>]"
 void Failure(const char* call, uint32_t error, const char* doing, uint32_t view, RegRoot root, const WChar* path,
              const WChar* name = nullptr) {
   char head[64];
-  size_t n = 0;
-  for (const char* s : {doing, (view & win::kKeyWow64_64Key) ? " (64-bit view): " : " (32-bit view): ", RootName(root)})
-    while (*s) head[n++] = *s++;
-  head[n] = 0;
-  LogFailure(call, error, head, {path, name ? u" | " : u"", name ? ValueName(name) : u""});
+  Head(head, {doing}, view, root);
+  LogFailure(call, error, head, {path, name ? u" | " : nullptr, name ? ValueName(name) : nullptr});
 }
 
 // A value as the log tells it, cut to the buffer: texts in quotes with control characters as
@@ -58,9 +64,10 @@ struct ValueText {
   void Put(const WChar* s) {
     while (*s) Put(*s++);
   }
+  void PutDigit(unsigned d) { Put(WChar(d < 10 ? u'0' + d : u'A' + d - 10)); }
   void PutHex(uint8_t byte) {
-    Put(WChar("0123456789ABCDEF"[byte >> 4]));
-    Put(WChar("0123456789ABCDEF"[byte & 15]));
+    PutDigit(byte >> 4);
+    PutDigit(byte & 15);
   }
   ValueText(uint32_t type, const void* data, uint32_t size) {
     text[0] = 0;
@@ -75,7 +82,8 @@ struct ValueText {
         if (c >= 0x20) {
           Put(c);
         } else {
-          Put("\\x");
+          Put(u'\\');
+          Put(u'x');
           PutHex(uint8_t(c));
         }
       }
@@ -148,7 +156,7 @@ ValueWriteWatch::ValueWriteWatch(RegRoot root, const WChar* path, const WChar* n
 void ValueWriteWatch::Report(uint32_t createError, uint32_t setError, uint32_t type, const void* data,
                              uint32_t size) const {
   if (!RunLogOn()) return;
-  if (createError) return Failure("RegCreateKeyExW", createError, "opening", view, root, path);
+  if (createError) return Failure("RegCreateKeyExW", createError, "writing", view, root, path);
   // Each key below the one that existed was made, from the top down.
   WChar key[kRegPathCapacity];
   CopyText(key, path, kRegPathCapacity);
@@ -156,16 +164,16 @@ void ValueWriteWatch::Report(uint32_t createError, uint32_t setError, uint32_t t
     if (key[i] != u'\\' && key[i] != 0) continue;
     WChar made = key[i];
     key[i] = 0;
-    Entry("key made", view, root, key);
+    Entry(Item::Key, "made", view, root, key);
     key[i] = made;
   }
   ValueText after(type, data, size);
   if (setError)
-    Failure("RegSetValueExW", setError, "setting", view, root, path, name);
+    Failure("RegSetValueExW", setError, "writing", view, root, path, name);
   else if (!hadValue)
-    Entry("value made", view, root, path, name, after.text);
+    Entry(Item::Value, "made", view, root, path, name, after.text);
   else if (!Unchanged(before, type, data, size))
-    Entry("value changed", view, root, path, name, ValueText(before).text, after.text);
+    Entry(Item::Value, "changed", view, root, path, name, ValueText(before).text, after.text);
 }
 
 void HoldKeyContents(RegRoot root, const WChar* path, uint32_t view, platform::RegistryKey key) {
@@ -178,7 +186,7 @@ void HoldKeyContents(RegRoot root, const WChar* path, uint32_t view, platform::R
     RegistryValue value;
     if (platform::EnumRegistryValue(key, index, name, &length) != 0) break;
     if (ReadValueOf(key, name, value))
-      Entry("value deleted", view, root, path, name, ValueText(value).text);
+      Entry(Item::Value, "deleted", view, root, path, name, ValueText(value).text);
   }
 }
 
@@ -186,7 +194,7 @@ void ReportValueDeletion(RegRoot root, const WChar* path, const WChar* name, uin
                          const RegistryValue* before, uint32_t error) {
   if (!RunLogOn()) return;
   if (error == 0 && before)
-    Entry("value deleted", view, root, path, name, ValueText(*before).text);
+    Entry(Item::Value, "deleted", view, root, path, name, ValueText(*before).text);
   else if (error && !IsNotFound(error))
     Failure("RegDeleteValueW", error, "deleting", view, root, path, name);
 }
@@ -197,5 +205,5 @@ void ReportKeyDeletion(RegRoot root, const WChar* path, uint32_t view, const cha
   if (error)
     Failure(call, error, "deleting", view, root, path);
   else
-    Entry("key deleted", view, root, path);
+    Entry(Item::Key, "deleted", view, root, path);
 }
