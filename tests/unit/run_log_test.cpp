@@ -199,7 +199,9 @@ TEST_F(RunLog, ALogThatCannotBeWrittenChangesNothingElse) {
       EXPECT_EQ(RunToolProcess(std::u16string(switches) + u" " + c.switchText), plain);
       EXPECT_EQ(sim::DiffRegistry(registry, sim::SnapshotRegistry()), registryChanges);
       EXPECT_EQ(sim::DiffFiles(files, sim::SnapshotFiles(), {kLogFolder, u"D:"}), fileChanges);
-      if (!c.unwrittenFile.empty()) EXPECT_FALSE(sim::PathExists(c.unwrittenFile));
+      if (!c.unwrittenFile.empty()) {
+        EXPECT_FALSE(sim::PathExists(c.unwrittenFile));
+      }
       EXPECT_EQ(sim::FileContent(u"C:\\logs\\readonly.log"), "kept");
     }
   }
