@@ -106,14 +106,7 @@ class FullCycle : public ::testing::TestWithParam<PriorState> {
  protected:
   void SetUp() override {
     CoInitialize(nullptr);
-    wchar_t temp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, temp);
-    root = std::wstring(temp) + L"NvxCycleTest";
-    folder = root + L"\\Norvex";
-    RemoveTree(root);
-    CreateDirectoryW(root.c_str(), nullptr);
-    ASSERT_TRUE(LayOutInstallation(folder, BuildFolder() + L"\\uninstall.exe", BuildFolder() + L"\\norvex.chm"));
-    RemoveOtherOwners();
+    ASSERT_TRUE(LayOutScratchInstallation(L"NvxCycleTest", root, folder));
     const PriorState& prior = GetParam();
     if (prior.otherOwners) PlantOtherOwners();
     if (prior.settingsFile) ASSERT_TRUE(WriteBytes(In(L"Norvex.ini"), prior.settingsFile));

@@ -36,6 +36,8 @@ void RemoveTree(const std::wstring& folder);
 std::vector<std::wstring> Names(const std::wstring& folder);
 
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
+// The whole file; empty when it cannot be read.
+std::string ReadBytes(const std::wstring& path);
 std::string Utf8(const std::wstring& text);
 // A string value ("<missing>" when it cannot be read); `flags` may name a registry view.
 std::wstring RegistryText(HKEY root, const std::wstring& key, const wchar_t* name, DWORD flags = 0);

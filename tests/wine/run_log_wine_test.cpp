@@ -24,12 +24,7 @@ std::wstring Lower(std::wstring s) {
 
 std::vector<std::wstring> ReadLines(const std::wstring& file) {
   std::vector<std::wstring> lines;
-  FILE* f = _wfopen(file.c_str(), L"rb");
-  if (!f) return lines;
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  fclose(f);
+  std::string text = ReadBytes(file);
   int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), nullptr, 0);
   std::wstring wide(size_t(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), n);
@@ -52,18 +47,24 @@ struct Place {
 };
 
 std::vector<Place> RegistryPlaces(const std::wstring& key, bool view64) {
-  auto below = [&](const wchar_t* prefix) {
+  auto below = [&](const wchar_t* prefix, std::wstring& rest) {
     size_t n = wcslen(prefix);
-    return _wcsnicmp(key.c_str(), prefix, n) == 0 ? key.substr(n) : std::wstring(L"\x01");
+    if (_wcsnicmp(key.c_str(), prefix, n) != 0) return false;
+    rest = key.substr(n);
+    return true;
   };
-  std::wstring classes = below(L"HKCR\\"), software = below(L"HKLM\\Software\\"), user = below(L"HKCU\\Software\\");
+  std::wstring rest;
   std::vector<Place> places;
   // A key both views share shows in the 32-bit scopes, which the comparison keeps.
-  if (classes != L"\x01") places = {{kScopeClasses, classes}, {kScopeMachine64, L"Classes\\" + classes}};
-  if (software != L"\x01")
-    places = view64 ? std::vector<Place>{{kScopeMachine64, software}, {kScopeMachine32, software}}
-                    : std::vector<Place>{{kScopeMachine32, software}, {kScopeMachine64, software}};
-  if (user != L"\x01") places = {{kScopeUser, user}};
+  if (below(L"HKCR\\", rest)) {
+    places.push_back({kScopeClasses, rest});
+    places.push_back({kScopeMachine64, L"Classes\\" + rest});
+  } else if (below(L"HKLM\\Software\\", rest)) {
+    places.push_back({view64 ? kScopeMachine64 : kScopeMachine32, rest});
+    places.push_back({view64 ? kScopeMachine32 : kScopeMachine64, rest});
+  } else if (below(L"HKCU\\Software\\", rest)) {
+    places.push_back({kScopeUser, rest});
+  }
   return places;
 }
 
@@ -171,8 +172,12 @@ std::vector<SnapshotChange> MatchOneForOne(const LogReading& log, std::vector<Sn
       continue;
     }
     if (t.kind == SnapshotEntry::Value) {
-      if (t.before) EXPECT_EQ(Utf8(match->before.data), Utf8(t.first)) << Utf8(t.line);
-      if (t.after) EXPECT_EQ(Utf8(match->after.data), Utf8(t.last)) << Utf8(t.line);
+      if (t.before) {
+        EXPECT_EQ(Utf8(match->before.data), Utf8(t.first)) << Utf8(t.line);
+      }
+      if (t.after) {
+        EXPECT_EQ(Utf8(match->after.data), Utf8(t.last)) << Utf8(t.line);
+      }
     }
     changes.erase(match);
   }
@@ -183,14 +188,7 @@ class RunLogWine : public ::testing::Test {
  protected:
   void SetUp() override {
     CoInitialize(nullptr);
-    wchar_t temp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, temp);
-    root = std::wstring(temp) + L"NvxLogTest";
-    folder = root + L"\\Norvex";
-    RemoveTree(root);
-    CreateDirectoryW(root.c_str(), nullptr);
-    ASSERT_TRUE(LayOutInstallation(folder, BuildFolder() + L"\\uninstall.exe", BuildFolder() + L"\\norvex.chm"));
-    RemoveOtherOwners();
+    ASSERT_TRUE(LayOutScratchInstallation(L"NvxLogTest", root, folder));
     PlantOtherOwners();
   }
   void TearDown() override {

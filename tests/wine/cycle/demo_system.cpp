@@ -69,3 +69,15 @@ void RemoveOtherOwners() {
     RegDeleteTreeW(HKEY_CLASSES_ROOT, *t.progId);
   }
 }
+
+bool LayOutScratchInstallation(const wchar_t* name, std::wstring& root, std::wstring& folder) {
+  wchar_t temp[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, temp);
+  root = std::wstring(temp) + name;
+  folder = root + L"\\Norvex";
+  RemoveTree(root);
+  CreateDirectoryW(root.c_str(), nullptr);
+  bool laid = LayOutInstallation(folder, BuildFolder() + L"\\uninstall.exe", BuildFolder() + L"\\norvex.chm");
+  RemoveOtherOwners();
+  return laid;
+}

@@ -11,6 +11,10 @@
 // and of the help file `helpFile` (when given). False when a file cannot be written.
 bool LayOutInstallation(const std::wstring& folder, const std::wstring& uninstallExe, const std::wstring& helpFile);
 
+// A fresh scratch folder `root` (%TEMP%\<name>) holding the installed archiver in `folder`
+// (root\Norvex), with this build's uninstall.exe and help file, and no other owners planted.
+bool LayOutScratchInstallation(const wchar_t* name, std::wstring& root, std::wstring& folder);
+
 // ".zip" (with a New-menu entry), ".7z" and ".iso" owned by other programs, with their ProgIDs.
 void PlantOtherOwners();
 // Removes what PlantOtherOwners wrote.

@@ -292,12 +292,8 @@ bool SaveSnapshot(const Snapshot& snapshot, const std::wstring& file) {
 }
 
 bool LoadSnapshot(const std::wstring& file, Snapshot& snapshot) {
-  FILE* f = _wfopen(file.c_str(), L"rb");
-  if (!f) return false;
-  std::string text;
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  fclose(f);
+  if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  std::string text = ReadBytes(file);
   snapshot.clear();
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
