@@ -217,6 +217,7 @@ TEST_F(Shortcuts, ATreeWhoseJunctionCannotBeUnlinkedIsLeftAlone) {
   ASSERT_TRUE(sim::MakeFile(In(junction, u"data.txt"), "what the junction leads to"));
   sim::SetPathAttributes(junction, win::kFileAttributeDirectory | win::kFileAttributeReparsePoint);
   sim::FailCall("RemoveDirectoryW", win::kErrorAccessDenied, 0, -1);
+  sim::FailCall("SetFileInformationByHandle", win::kErrorAccessDenied, 0, -1);
 
   CreateShortcuts(Options(false, false, false), nullptr, 0, nullptr);
 
@@ -493,22 +494,57 @@ TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughALink) {
   sim::SetPathAttributes(u"C:\\Inside\\Tree\\Sub", kLink);
   RemoveFolderTree(u"C:\\Inside\\Tree");
   EXPECT_FALSE(sim::PathExists(u"C:\\Inside\\Tree"));
-  EXPECT_EQ(sim::CountCalls("DeleteFileW"), 0u) << "the link went as a link";
+  EXPECT_EQ(sim::CountCalls("SetFileInformationByHandle"), 2u) << "the link and the tree, nothing through the link";
 
-  // Listed as a folder, swapped for a link before it is entered.
+  // Listed as a folder, made a link before it is entered.
   ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\victim.txt", "someone else's"));
   ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
   sim::machine().beforeCall = [](std::string_view call) {
     // At the end of the listing of the tree, while Sub is still there.
     const auto& log = sim::CallLog();
-    if (call == "FindClose" && log[log.size() - 2] == "FindNextFileW" &&
-        sim::PathExists(u"C:\\Data\\Tree\\Sub"))
+    if (call == "GetFileInformationByHandleEx" && log.back() == "GetFileInformationByHandleEx" &&
+        sim::PathExists(u"C:\\Data\\Tree\\Sub") && sim::PathExists(u"C:\\Data\\Tree\\own.txt"))
       sim::SetPathAttributes(u"C:\\Data\\Tree\\Sub", kLink);
   };
   RemoveFolderTree(u"C:\\Data\\Tree");
   sim::machine().beforeCall = nullptr;
   EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree"));
-  EXPECT_EQ(sim::CountCalls("DeleteFileW"), 1u) << "only own.txt: the link went as a link";
+  EXPECT_EQ(sim::CountCalls("SetFileInformationByHandle"), 5u) << "own.txt, the link as a link, the tree";
+}
+
+// Another party turns an empty folder of the tree into a junction to its own folder, at one
+// moment of the run, tried at every platform call: a folder held open can still become a junction
+// while it is empty, and nothing may be reached through it.
+TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughAHeldFolderMadeAJunction) {
+  for (const char16_t* inside : {u"C:\\Data\\Tree\\Empty", u"C:\\Data\\Tree\\Sub\\Deeper"}) {
+    SCOPED_TRACE(Utf8(inside));
+    auto makeTree = [&] {
+      sim::RemovePath(u"C:\\Data");
+      ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Victim\\victim.txt", "someone else's"));
+      ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
+      ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\own.txt", "the tool's"));
+      ASSERT_TRUE(sim::MakeFolder(inside));
+    };
+    makeTree();
+    size_t before = sim::CallLog().size();
+    RemoveFolderTree(u"C:\\Data\\Tree");
+    size_t calls = sim::CallLog().size() - before;
+    ASSERT_GT(calls, 4u);
+    size_t made = 0;
+    for (size_t moment = 1; moment <= calls; ++moment) {
+      SCOPED_TRACE(moment);
+      makeTree();
+      size_t seen = 0;
+      sim::machine().beforeCall = [&](std::string_view) {
+        if (++seen == moment && sim::MakeJunction(inside, u"C:\\Data\\Victim")) ++made;
+      };
+      RemoveFolderTree(u"C:\\Data\\Tree");
+      sim::machine().beforeCall = nullptr;
+      EXPECT_TRUE(sim::PathExists(u"C:\\Data\\Victim\\victim.txt"));
+      EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree\\own.txt"));
+    }
+    EXPECT_GT(made, 2u) << "the folder was never made a junction";
+  }
 }
 
 // Another party keeps a subfolder where the tree is, then at one moment of the run renames it
@@ -559,8 +595,10 @@ TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughALinkMadeWhileItRuns) {
     lookAtLink();
     sim::machine().beforeCall = nullptr;
     EXPECT_FALSE(throughLink);
-    EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree"));
+    // A link put in the place of a listed folder is another entry: it stays, and the tree with it.
+    EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree\\own.txt"));
     if (!swapped) {
+      EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree"));
       EXPECT_TRUE(refusal == win::kErrorSharingViolation || refusal == win::kErrorFileNotFound ||
                   refusal == win::kErrorPathNotFound)
           << refusal;
