@@ -157,6 +157,7 @@ TEST_F(Shortcuts, TranslatedNamesBecomePlainFileNamesInTheGroup) {
 }
 
 TEST_F(Shortcuts, AGroupIsEmptiedOfFilesButKeepsItsSubfolders) {
+  sim::machine().token.elevated = false;
   ASSERT_TRUE(sim::MakeFile(In(kUserGroup, u"Old tool.lnk"), "old"));
   ASSERT_TRUE(sim::MakeFile(In(kUserGroup, u"readme.txt"), "notes"));
   ASSERT_TRUE(sim::MakeFile(In(kUserGroup, u"Extras\\Plugin.lnk"), "plugin"));
@@ -186,11 +187,45 @@ TEST_F(Shortcuts, ProgramsOffRemovesBothGroupsWithAllTheyHold) {
 }
 
 TEST_F(Shortcuts, AGroupThatIsAJunctionIsLeftAlone) {
+  sim::machine().token.elevated = false;
   ASSERT_TRUE(sim::MakeFile(In(kUserGroup, u"Norvex.lnk"), "elsewhere"));
   sim::SetPathAttributes(kUserGroup, win::kFileAttributeDirectory | win::kFileAttributeReparsePoint);
   CreateShortcuts(Options(false, false, false), nullptr, 0, nullptr);
   EXPECT_TRUE(sim::PathExists(In(kUserGroup, u"Norvex.lnk")));
   EXPECT_EQ(sim::CountCalls("RemoveDirectoryW"), 0u);  // the common group does not exist
+}
+
+// Elevated, the user's group is wherever the user's registry points, maybe at a folder of
+// someone else's with the group's name: only the tool's own shortcuts go there, by name.
+TEST_F(Shortcuts, ElevatedTheUsersGroupLosesOnlyTheToolsOwnShortcuts) {
+  sim::machine().token.elevated = true;
+  CreateShortcuts(Options(false, false, true), nullptr, 0, nullptr);
+  ASSERT_TRUE(sim::MakeFile(In(kUserGroup, u"readme.txt"), "someone else's"));
+  ASSERT_TRUE(sim::MakeFile(In(kUserGroup, u"Data\\keep.txt"), "someone else's"));
+
+  CreateShortcuts(Options(false, false, true), nullptr, 0, nullptr);
+  EXPECT_EQ(sim::FileContent(In(kUserGroup, u"readme.txt")), "someone else's") << "not emptied when filled";
+  EXPECT_TRUE(sim::PathExists(In(kUserGroup, u"Norvex.lnk")));
+
+  CreateShortcuts(Options(false, false, false), nullptr, 0, nullptr);
+  EXPECT_EQ(Names(kUserGroup), (std::vector<std::string>{"Data", "readme.txt"}));
+  EXPECT_EQ(sim::FileContent(In(kUserGroup, u"Data\\keep.txt")), "someone else's");
+  EXPECT_FALSE(sim::PathExists(kCommonGroup)) << "the machine's group is the tool's alone";
+
+  // Holding only the tool's shortcuts, the group goes with them; a junction on the way keeps all.
+  ASSERT_TRUE(sim::RemovePath(kUserGroup));
+  CreateShortcuts(Options(false, false, true), nullptr, 0, nullptr);
+  CreateShortcuts(Options(false, false, false), nullptr, 0, nullptr);
+  EXPECT_FALSE(sim::PathExists(kUserGroup));
+  EXPECT_TRUE(sim::PathExists(kUserPrograms));
+
+  CreateShortcuts(Options(false, false, true), nullptr, 0, nullptr);
+  ASSERT_TRUE(sim::MakeFile(u"C:\\Elsewhere\\Norvex.lnk", "someone else's"));
+  ASSERT_TRUE(sim::RemovePath(kUserGroup));
+  ASSERT_TRUE(sim::MakeFolder(kUserGroup));
+  ASSERT_TRUE(sim::MakeJunction(kUserGroup, u"C:\\Elsewhere"));
+  CreateShortcuts(Options(false, false, false), nullptr, 0, nullptr);
+  EXPECT_EQ(sim::FileContent(u"C:\\Elsewhere\\Norvex.lnk"), "someone else's");
 }
 
 TEST_F(Shortcuts, AGroupThatIsAJunctionKeepsTheFilesItLeadsTo) {

@@ -197,26 +197,63 @@ bool RemoveHeldContents(const WChar* path, platform::FileHandle folder, uint32_t
 }
 }  // namespace
 
-void RemoveFolderTree(const WChar* path) {
+namespace {
+// The folder of a path held from the drive root down, its last component with the right to
+// delete it; false, with nothing held, when a link is on the way or it cannot be held.
+bool HoldForDeletion(const WChar* path, HeldPath& held, platform::FileHandle& folder) {
   // A path cut short would name another folder.
-  if (TextLength(path) >= kPathCapacity) return;
-  HeldPath held;
-  if (!HoldPlainFolderPath(path, held) || held.handles.Count == 0) return;
-  // The starting folder is held again, now to be deleted through its handle.
+  if (TextLength(path) >= kPathCapacity) return false;
+  if (!HoldPlainFolderPath(path, held) || held.handles.Count == 0) return false;
   platform::CloseFileHandle(held.handles.Data[--held.handles.Count]);
-  platform::FileHandle start = HoldFolder(path, win::kGenericRead | win::kDelete);
+  folder = HoldFolder(path, win::kGenericRead | win::kDelete);
+  return folder != platform::kInvalidHandle;
+}
+
+// Before Windows Vista nothing can be listed or deleted through a handle.
+bool ListsThroughHandles(platform::FileHandle folder) {
+  platform::FolderEntry probe[platform::kFolderEntriesAtOnce];
+  return platform::ReadFolderEntries(folder, true, probe) != 0 ||
+         platform::LastError() != win::kErrorCallNotImplemented;
+}
+}  // namespace
+
+void RemoveFolderTree(const WChar* path) {
+  HeldPath held;
+  platform::FileHandle start;
+  if (!HoldForDeletion(path, held, start)) return;
   platform::HandleIdentity identity;
-  if (start != platform::kInvalidHandle && platform::IdentifyHandle(start, identity)) {
-    platform::FolderEntry probe[platform::kFolderEntriesAtOnce];
-    if (platform::ReadFolderEntries(start, true, probe) != 0 ||
-        platform::LastError() != win::kErrorCallNotImplemented) {
-      if (RemoveHeldContents(path, start, identity.volume)) platform::DeleteThroughHandle(start);
-      platform::CloseFileHandle(start);
-      return;
-    }
+  if (ListsThroughHandles(start) && platform::IdentifyHandle(start, identity)) {
+    if (RemoveHeldContents(path, start, identity.volume)) platform::DeleteThroughHandle(start);
+    platform::CloseFileHandle(start);
+    return;
   }
-  if (start != platform::kInvalidHandle) platform::CloseFileHandle(start);
-  // Before Windows Vista nothing can be listed or deleted through a handle: by path, each folder
-  // held from its check to its removal.
+  platform::CloseFileHandle(start);
+  // By path then, each folder held from its check to its removal.
   RemoveHeldTree(path);
+}
+
+void RemoveNamedFilesAndFolder(const WChar* path, const WChar* const* names, size_t count) {
+  HeldPath held;
+  platform::FileHandle folder;
+  if (!HoldForDeletion(path, held, folder)) return;
+  platform::HandleIdentity identity;
+  Listed listed;
+  if (ListsThroughHandles(folder) && platform::IdentifyHandle(folder, identity) && ListHeldFolder(folder, listed)) {
+    for (uint32_t i = 0; i < listed.entries.Count; ++i) {
+      const platform::FolderEntry& entry = listed.entries.Data[i];
+      bool named = false;
+      for (size_t n = 0; n < count && !named; ++n) named = CompareNoCase(entry.name, names[n]) == 0;
+      bool plainFolder = (entry.attributes & win::kFileAttributeDirectory) &&
+                         !(entry.attributes & win::kFileAttributeReparsePoint);
+      if (named && !plainFolder) RemoveListedEntry(path, entry, identity.volume);
+    }
+    platform::DeleteThroughHandle(folder);  // refused unless empty
+    platform::CloseFileHandle(folder);
+    return;
+  }
+  WChar file[kPathCapacity];
+  for (size_t n = 0; n < count; ++n)
+    if (TextLength(path) + 1 + TextLength(names[n]) < kPathCapacity) RemoveFile(JoinPath(path, names[n], file, kPathCapacity));
+  platform::CloseFileHandle(folder);
+  RemoveFolderAt(path);
 }
