@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -547,37 +548,55 @@ TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughALink) {
   EXPECT_EQ(sim::CountCalls("SetFileInformationByHandle"), 5u) << "own.txt, the link as a link, the tree";
 }
 
+// Deletes the tree "C:\Data\Tree" that makeTree lays out once for each platform call that its
+// deletion makes: before each call of a run, beforeCall learns whether this is the run's moment
+// (calls made by beforeCall itself are not counted); afterRun looks at each run's result.
+static void AtEachCallOfTheDeletion(const std::function<void()>& makeTree, const std::function<void(bool now)>& beforeCall,
+                                    const std::function<void()>& afterRun) {
+  makeTree();
+  size_t before = sim::CallLog().size();
+  RemoveFolderTree(u"C:\\Data\\Tree");
+  size_t calls = sim::CallLog().size() - before;
+  ASSERT_GT(calls, 4u);
+  for (size_t moment = 1; moment <= calls; ++moment) {
+    SCOPED_TRACE(moment);
+    makeTree();
+    size_t seen = 0;
+    bool acting = false;
+    sim::machine().beforeCall = [&](std::string_view) {
+      if (acting) return;
+      acting = true;
+      beforeCall(++seen == moment);
+      acting = false;
+    };
+    RemoveFolderTree(u"C:\\Data\\Tree");
+    sim::machine().beforeCall = nullptr;
+    afterRun();
+  }
+}
+
 // Another party turns an empty folder of the tree into a junction to its own folder, at one
 // moment of the run, tried at every platform call: a folder held open can still become a junction
 // while it is empty, and nothing may be reached through it.
 TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughAHeldFolderMadeAJunction) {
   for (const char16_t* inside : {u"C:\\Data\\Tree\\Empty", u"C:\\Data\\Tree\\Sub\\Deeper"}) {
     SCOPED_TRACE(Utf8(inside));
-    auto makeTree = [&] {
-      sim::RemovePath(u"C:\\Data");
-      ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Victim\\victim.txt", "someone else's"));
-      ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
-      ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\own.txt", "the tool's"));
-      ASSERT_TRUE(sim::MakeFolder(inside));
-    };
-    makeTree();
-    size_t before = sim::CallLog().size();
-    RemoveFolderTree(u"C:\\Data\\Tree");
-    size_t calls = sim::CallLog().size() - before;
-    ASSERT_GT(calls, 4u);
     size_t made = 0;
-    for (size_t moment = 1; moment <= calls; ++moment) {
-      SCOPED_TRACE(moment);
-      makeTree();
-      size_t seen = 0;
-      sim::machine().beforeCall = [&](std::string_view) {
-        if (++seen == moment && sim::MakeJunction(inside, u"C:\\Data\\Victim")) ++made;
-      };
-      RemoveFolderTree(u"C:\\Data\\Tree");
-      sim::machine().beforeCall = nullptr;
-      EXPECT_TRUE(sim::PathExists(u"C:\\Data\\Victim\\victim.txt"));
-      EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree\\own.txt"));
-    }
+    AtEachCallOfTheDeletion(
+        [&] {
+          sim::RemovePath(u"C:\\Data");
+          ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Victim\\victim.txt", "someone else's"));
+          ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
+          ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\own.txt", "the tool's"));
+          ASSERT_TRUE(sim::MakeFolder(inside));
+        },
+        [&](bool now) {
+          if (now && sim::MakeJunction(inside, u"C:\\Data\\Victim")) ++made;
+        },
+        [] {
+          EXPECT_TRUE(sim::PathExists(u"C:\\Data\\Victim\\victim.txt"));
+          EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree\\own.txt"));
+        });
     EXPECT_GT(made, 2u) << "the folder was never made a junction";
   }
 }
@@ -587,58 +606,46 @@ TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughAHeldFolderMadeAJunction) {
 // has been looked at, the swap fails, and before that the link goes as a link.
 TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughALinkMadeWhileItRuns) {
   constexpr uint32_t kLink = win::kFileAttributeDirectory | win::kFileAttributeReparsePoint;
-  auto makeTree = [] {
-    sim::RemovePath(u"C:\\Data");
-    ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
-    ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\own.txt", "the tool's"));
-  };
-  makeTree();
-  size_t before = sim::CallLog().size();
-  RemoveFolderTree(u"C:\\Data\\Tree");
-  size_t calls = sim::CallLog().size() - before;
-  ASSERT_GT(calls, 4u);
-
+  bool swapped = false, throughLink = false;
+  uint32_t refusal = 0;
   size_t heldAgainstIt = 0;
-  for (size_t moment = 1; moment <= calls; ++moment) {
-    SCOPED_TRACE(moment);
-    makeTree();
-    size_t seen = 0;
-    bool acting = false, swapped = false, throughLink = false;
-    uint32_t refusal = 0;
-    auto lookAtLink = [&] {
-      // While the link is there, what it leads to must be too.
-      if (swapped && sim::PathExists(u"C:\\Data\\Tree\\Sub") &&
-          !sim::PathExists(u"C:\\Data\\Tree\\Sub\\victim.txt"))
-        throughLink = true;
-    };
-    sim::machine().beforeCall = [&](std::string_view) {
-      if (acting) return;
-      lookAtLink();
-      if (++seen != moment) return;
-      acting = true;
-      swapped = platform::MovePath(u"C:\\Data\\Tree\\Sub", u"C:\\Data\\Away");
-      if (swapped) {
-        // The link's entries stand for the folder it leads to.
-        sim::MakeFile(u"C:\\Data\\Tree\\Sub\\victim.txt", "someone else's");
-        sim::SetPathAttributes(u"C:\\Data\\Tree\\Sub", kLink);
-      } else {
-        refusal = platform::LastError();
-      }
-      acting = false;
-    };
-    RemoveFolderTree(u"C:\\Data\\Tree");
-    lookAtLink();
-    sim::machine().beforeCall = nullptr;
-    EXPECT_FALSE(throughLink);
-    // A link put in the place of a listed folder is another entry: it stays, and the tree with it.
-    EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree\\own.txt"));
-    if (!swapped) {
-      EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree"));
-      EXPECT_TRUE(refusal == win::kErrorSharingViolation || refusal == win::kErrorFileNotFound ||
-                  refusal == win::kErrorPathNotFound)
-          << refusal;
-      heldAgainstIt += refusal == win::kErrorSharingViolation;
-    }
-  }
+  auto lookAtLink = [&] {
+    // While the link is there, what it leads to must be too.
+    if (swapped && sim::PathExists(u"C:\\Data\\Tree\\Sub") && !sim::PathExists(u"C:\\Data\\Tree\\Sub\\victim.txt"))
+      throughLink = true;
+  };
+  AtEachCallOfTheDeletion(
+      [&] {
+        sim::RemovePath(u"C:\\Data");
+        ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
+        ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\own.txt", "the tool's"));
+        swapped = throughLink = false;
+        refusal = 0;
+      },
+      [&](bool now) {
+        lookAtLink();
+        if (!now) return;
+        swapped = platform::MovePath(u"C:\\Data\\Tree\\Sub", u"C:\\Data\\Away");
+        if (swapped) {
+          // The link's entries stand for the folder it leads to.
+          sim::MakeFile(u"C:\\Data\\Tree\\Sub\\victim.txt", "someone else's");
+          sim::SetPathAttributes(u"C:\\Data\\Tree\\Sub", kLink);
+        } else {
+          refusal = platform::LastError();
+        }
+      },
+      [&] {
+        lookAtLink();
+        EXPECT_FALSE(throughLink);
+        // A link put in the place of a listed folder is another entry: it stays, and the tree with it.
+        EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree\\own.txt"));
+        if (!swapped) {
+          EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree"));
+          EXPECT_TRUE(refusal == win::kErrorSharingViolation || refusal == win::kErrorFileNotFound ||
+                      refusal == win::kErrorPathNotFound)
+              << refusal;
+          heldAgainstIt += refusal == win::kErrorSharingViolation;
+        }
+      });
   EXPECT_GT(heldAgainstIt, 0u) << "the folder worked in was never held";
 }
