@@ -116,6 +116,7 @@ bool RemoveHeldTree(const WChar* path) {
   if (whole) RemoveFolderAt(path);
   return whole;
 }
+
 // Entries of a held folder, listed through its handle.
 struct Listed {
   Array<platform::FolderEntry> entries;
@@ -189,15 +190,11 @@ bool RemoveHeldContents(const WChar* path, platform::FileHandle folder, uint32_t
   Listed listed;
   if (!ListHeldFolder(folder, listed)) return false;
   bool whole = true;
-  for (uint32_t i = 0; i < listed.entries.Count; ++i) {
-    if (TextLength(listed.entries.Data[i].name) >= 255) whole = false;  // the name may be cut
-    else whole = RemoveListedEntry(path, listed.entries.Data[i], volume) && whole;
-  }
+  for (uint32_t i = 0; i < listed.entries.Count; ++i)
+    whole = RemoveListedEntry(path, listed.entries.Data[i], volume) && whole;
   return whole;
 }
-}  // namespace
 
-namespace {
 // The folder of a path held from the drive root down, its last component with the right to
 // delete it; false, with nothing held, when a link is on the way or it cannot be held.
 bool HoldForDeletion(const WChar* path, HeldPath& held, platform::FileHandle& folder) {

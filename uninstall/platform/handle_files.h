@@ -8,7 +8,7 @@
 #include "platform/utf16.h"
 
 namespace platform {
-// One entry of a FILE_ID_BOTH_DIR_INFO.
+// One entry of a FILE_ID_BOTH_DIR_INFO; no name is longer than 255 characters.
 struct FolderEntry {
   uint32_t attributes = 0;
   uint64_t fileId = 0;
