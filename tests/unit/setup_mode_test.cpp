@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
+#include <string>
+
 #include "app/entry.h"
 #include "common/strings.h"
 #include "platform/sim/sim_desktop.h"
@@ -28,6 +32,7 @@ class SetupMode : public DialogProcess {
  protected:
   void SetUp() override {
     DialogProcess::SetUp();
+    sim::machine().token.elevated = false;
     sim::MakeFolder(kGroup);
     CopyText(Process().ProgramGroupPath, kGroup, kPathCapacity);
     sim::SetCurrentFolder(u"C:\\Program Files (x86)\\Norvex");
@@ -116,4 +121,29 @@ TEST_F(SetupMode, AProgramGroupThatIsNotThereIsNotOpened) {
   sim::MakeFolder(kGroup);
   RunSetupSteps(Confirmed);
   EXPECT_FALSE(FolderOpened());
+}
+
+// Elevated, the folder verbs of the shell may be the user's own, and the group the user's: the
+// Windows folder's Explorer shows the group, and only a plain folder.
+TEST_F(SetupMode, ElevatedTheGroupIsShownByExplorerAndOnlyAsAPlainFolder) {
+  sim::machine().token.elevated = true;
+  sim::MakeFile(u"C:\\windows\\explorer.exe");
+  RunSetupSteps(Confirmed);
+  EXPECT_FALSE(FolderOpened()) << "not through the shell";
+  ASSERT_EQ(sim::machine().startedProcesses.size(), 1u);
+  EXPECT_EQ(sim::machine().startedProcesses[0].commandLine,
+            u"\"C:\\windows\\explorer.exe\" \"" + std::u16string(kGroup) + u"\"");
+  EXPECT_FALSE(sim::machine().startedProcesses[0].inheritHandles);
+
+  const std::u16string elsewhere = u"C:\\Users\\Public\\Elsewhere";
+  sim::MakeFolder(elsewhere);
+  auto asFile = [] { sim::RemovePath(kGroup), sim::MakeFile(kGroup, "MZ"); };
+  auto asJunction = [&] { sim::RemovePath(kGroup), sim::MakeFolder(kGroup), sim::MakeJunction(kGroup, elsewhere); };
+  for (auto plant : std::initializer_list<std::function<void()>>{asFile, asJunction}) {
+    sim::machine().startedProcesses.clear();
+    plant();
+    RunSetupSteps(Confirmed);
+    EXPECT_FALSE(FolderOpened());
+    EXPECT_TRUE(sim::machine().startedProcesses.empty());
+  }
 }

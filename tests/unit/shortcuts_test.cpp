@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,7 @@ TEST_F(Shortcuts, TranslatedNamesBecomePlainFileNamesInTheGroup) {
 }
 
 TEST_F(Shortcuts, AGroupIsEmptiedOfFilesButKeepsItsSubfolders) {
+  sim::machine().token.elevated = false;
   ASSERT_TRUE(sim::MakeFile(In(kUserGroup, u"Old tool.lnk"), "old"));
   ASSERT_TRUE(sim::MakeFile(In(kUserGroup, u"readme.txt"), "notes"));
   ASSERT_TRUE(sim::MakeFile(In(kUserGroup, u"Extras\\Plugin.lnk"), "plugin"));
@@ -186,11 +188,45 @@ TEST_F(Shortcuts, ProgramsOffRemovesBothGroupsWithAllTheyHold) {
 }
 
 TEST_F(Shortcuts, AGroupThatIsAJunctionIsLeftAlone) {
+  sim::machine().token.elevated = false;
   ASSERT_TRUE(sim::MakeFile(In(kUserGroup, u"Norvex.lnk"), "elsewhere"));
   sim::SetPathAttributes(kUserGroup, win::kFileAttributeDirectory | win::kFileAttributeReparsePoint);
   CreateShortcuts(Options(false, false, false), nullptr, 0, nullptr);
   EXPECT_TRUE(sim::PathExists(In(kUserGroup, u"Norvex.lnk")));
   EXPECT_EQ(sim::CountCalls("RemoveDirectoryW"), 0u);  // the common group does not exist
+}
+
+// Elevated, the user's group is wherever the user's registry points, maybe at a folder of
+// someone else's with the group's name: only the tool's own shortcuts go there, by name.
+TEST_F(Shortcuts, ElevatedTheUsersGroupLosesOnlyTheToolsOwnShortcuts) {
+  sim::machine().token.elevated = true;
+  CreateShortcuts(Options(false, false, true), nullptr, 0, nullptr);
+  ASSERT_TRUE(sim::MakeFile(In(kUserGroup, u"readme.txt"), "someone else's"));
+  ASSERT_TRUE(sim::MakeFile(In(kUserGroup, u"Data\\keep.txt"), "someone else's"));
+
+  CreateShortcuts(Options(false, false, true), nullptr, 0, nullptr);
+  EXPECT_EQ(sim::FileContent(In(kUserGroup, u"readme.txt")), "someone else's") << "not emptied when filled";
+  EXPECT_TRUE(sim::PathExists(In(kUserGroup, u"Norvex.lnk")));
+
+  CreateShortcuts(Options(false, false, false), nullptr, 0, nullptr);
+  EXPECT_EQ(Names(kUserGroup), (std::vector<std::string>{"Data", "readme.txt"}));
+  EXPECT_EQ(sim::FileContent(In(kUserGroup, u"Data\\keep.txt")), "someone else's");
+  EXPECT_FALSE(sim::PathExists(kCommonGroup)) << "the machine's group is the tool's alone";
+
+  // Holding only the tool's shortcuts, the group goes with them; a junction on the way keeps all.
+  ASSERT_TRUE(sim::RemovePath(kUserGroup));
+  CreateShortcuts(Options(false, false, true), nullptr, 0, nullptr);
+  CreateShortcuts(Options(false, false, false), nullptr, 0, nullptr);
+  EXPECT_FALSE(sim::PathExists(kUserGroup));
+  EXPECT_TRUE(sim::PathExists(kUserPrograms));
+
+  CreateShortcuts(Options(false, false, true), nullptr, 0, nullptr);
+  ASSERT_TRUE(sim::MakeFile(u"C:\\Elsewhere\\Norvex.lnk", "someone else's"));
+  ASSERT_TRUE(sim::RemovePath(kUserGroup));
+  ASSERT_TRUE(sim::MakeFolder(kUserGroup));
+  ASSERT_TRUE(sim::MakeJunction(kUserGroup, u"C:\\Elsewhere"));
+  CreateShortcuts(Options(false, false, false), nullptr, 0, nullptr);
+  EXPECT_EQ(sim::FileContent(u"C:\\Elsewhere\\Norvex.lnk"), "someone else's");
 }
 
 TEST_F(Shortcuts, AGroupThatIsAJunctionKeepsTheFilesItLeadsTo) {
@@ -217,6 +253,7 @@ TEST_F(Shortcuts, ATreeWhoseJunctionCannotBeUnlinkedIsLeftAlone) {
   ASSERT_TRUE(sim::MakeFile(In(junction, u"data.txt"), "what the junction leads to"));
   sim::SetPathAttributes(junction, win::kFileAttributeDirectory | win::kFileAttributeReparsePoint);
   sim::FailCall("RemoveDirectoryW", win::kErrorAccessDenied, 0, -1);
+  sim::FailCall("SetFileInformationByHandle", win::kErrorAccessDenied, 0, -1);
 
   CreateShortcuts(Options(false, false, false), nullptr, 0, nullptr);
 
@@ -493,22 +530,75 @@ TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughALink) {
   sim::SetPathAttributes(u"C:\\Inside\\Tree\\Sub", kLink);
   RemoveFolderTree(u"C:\\Inside\\Tree");
   EXPECT_FALSE(sim::PathExists(u"C:\\Inside\\Tree"));
-  EXPECT_EQ(sim::CountCalls("DeleteFileW"), 0u) << "the link went as a link";
+  EXPECT_EQ(sim::CountCalls("SetFileInformationByHandle"), 2u) << "the link and the tree, nothing through the link";
 
-  // Listed as a folder, swapped for a link before it is entered.
+  // Listed as a folder, made a link before it is entered.
   ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\victim.txt", "someone else's"));
   ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
   sim::machine().beforeCall = [](std::string_view call) {
     // At the end of the listing of the tree, while Sub is still there.
     const auto& log = sim::CallLog();
-    if (call == "FindClose" && log[log.size() - 2] == "FindNextFileW" &&
-        sim::PathExists(u"C:\\Data\\Tree\\Sub"))
+    if (call == "GetFileInformationByHandleEx" && log.back() == "GetFileInformationByHandleEx" &&
+        sim::PathExists(u"C:\\Data\\Tree\\Sub") && sim::PathExists(u"C:\\Data\\Tree\\own.txt"))
       sim::SetPathAttributes(u"C:\\Data\\Tree\\Sub", kLink);
   };
   RemoveFolderTree(u"C:\\Data\\Tree");
   sim::machine().beforeCall = nullptr;
   EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree"));
-  EXPECT_EQ(sim::CountCalls("DeleteFileW"), 1u) << "only own.txt: the link went as a link";
+  EXPECT_EQ(sim::CountCalls("SetFileInformationByHandle"), 5u) << "own.txt, the link as a link, the tree";
+}
+
+// Deletes the tree "C:\Data\Tree" that makeTree lays out once for each platform call that its
+// deletion makes: before each call of a run, beforeCall learns whether this is the run's moment
+// (calls made by beforeCall itself are not counted); afterRun looks at each run's result.
+static void AtEachCallOfTheDeletion(const std::function<void()>& makeTree, const std::function<void(bool now)>& beforeCall,
+                                    const std::function<void()>& afterRun) {
+  makeTree();
+  size_t before = sim::CallLog().size();
+  RemoveFolderTree(u"C:\\Data\\Tree");
+  size_t calls = sim::CallLog().size() - before;
+  ASSERT_GT(calls, 4u);
+  for (size_t moment = 1; moment <= calls; ++moment) {
+    SCOPED_TRACE(moment);
+    makeTree();
+    size_t seen = 0;
+    bool acting = false;
+    sim::machine().beforeCall = [&](std::string_view) {
+      if (acting) return;
+      acting = true;
+      beforeCall(++seen == moment);
+      acting = false;
+    };
+    RemoveFolderTree(u"C:\\Data\\Tree");
+    sim::machine().beforeCall = nullptr;
+    afterRun();
+  }
+}
+
+// Another party turns an empty folder of the tree into a junction to its own folder, at one
+// moment of the run, tried at every platform call: a folder held open can still become a junction
+// while it is empty, and nothing may be reached through it.
+TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughAHeldFolderMadeAJunction) {
+  for (const char16_t* inside : {u"C:\\Data\\Tree\\Empty", u"C:\\Data\\Tree\\Sub\\Deeper"}) {
+    SCOPED_TRACE(Utf8(inside));
+    size_t made = 0;
+    AtEachCallOfTheDeletion(
+        [&] {
+          sim::RemovePath(u"C:\\Data");
+          ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Victim\\victim.txt", "someone else's"));
+          ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
+          ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\own.txt", "the tool's"));
+          ASSERT_TRUE(sim::MakeFolder(inside));
+        },
+        [&](bool now) {
+          if (now && sim::MakeJunction(inside, u"C:\\Data\\Victim")) ++made;
+        },
+        [] {
+          EXPECT_TRUE(sim::PathExists(u"C:\\Data\\Victim\\victim.txt"));
+          EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree\\own.txt"));
+        });
+    EXPECT_GT(made, 2u) << "the folder was never made a junction";
+  }
 }
 
 // Another party keeps a subfolder where the tree is, then at one moment of the run renames it
@@ -516,56 +606,46 @@ TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughALink) {
 // has been looked at, the swap fails, and before that the link goes as a link.
 TEST_F(Shortcuts, RemoveFolderTreeNeverGoesThroughALinkMadeWhileItRuns) {
   constexpr uint32_t kLink = win::kFileAttributeDirectory | win::kFileAttributeReparsePoint;
-  auto makeTree = [] {
-    sim::RemovePath(u"C:\\Data");
-    ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
-    ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\own.txt", "the tool's"));
-  };
-  makeTree();
-  size_t before = sim::CallLog().size();
-  RemoveFolderTree(u"C:\\Data\\Tree");
-  size_t calls = sim::CallLog().size() - before;
-  ASSERT_GT(calls, 4u);
-
+  bool swapped = false, throughLink = false;
+  uint32_t refusal = 0;
   size_t heldAgainstIt = 0;
-  for (size_t moment = 1; moment <= calls; ++moment) {
-    SCOPED_TRACE(moment);
-    makeTree();
-    size_t seen = 0;
-    bool acting = false, swapped = false, throughLink = false;
-    uint32_t refusal = 0;
-    auto lookAtLink = [&] {
-      // While the link is there, what it leads to must be too.
-      if (swapped && sim::PathExists(u"C:\\Data\\Tree\\Sub") &&
-          !sim::PathExists(u"C:\\Data\\Tree\\Sub\\victim.txt"))
-        throughLink = true;
-    };
-    sim::machine().beforeCall = [&](std::string_view) {
-      if (acting) return;
-      lookAtLink();
-      if (++seen != moment) return;
-      acting = true;
-      swapped = platform::MovePath(u"C:\\Data\\Tree\\Sub", u"C:\\Data\\Away");
-      if (swapped) {
-        // The link's entries stand for the folder it leads to.
-        sim::MakeFile(u"C:\\Data\\Tree\\Sub\\victim.txt", "someone else's");
-        sim::SetPathAttributes(u"C:\\Data\\Tree\\Sub", kLink);
-      } else {
-        refusal = platform::LastError();
-      }
-      acting = false;
-    };
-    RemoveFolderTree(u"C:\\Data\\Tree");
-    lookAtLink();
-    sim::machine().beforeCall = nullptr;
-    EXPECT_FALSE(throughLink);
-    EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree"));
-    if (!swapped) {
-      EXPECT_TRUE(refusal == win::kErrorSharingViolation || refusal == win::kErrorFileNotFound ||
-                  refusal == win::kErrorPathNotFound)
-          << refusal;
-      heldAgainstIt += refusal == win::kErrorSharingViolation;
-    }
-  }
+  auto lookAtLink = [&] {
+    // While the link is there, what it leads to must be too.
+    if (swapped && sim::PathExists(u"C:\\Data\\Tree\\Sub") && !sim::PathExists(u"C:\\Data\\Tree\\Sub\\victim.txt"))
+      throughLink = true;
+  };
+  AtEachCallOfTheDeletion(
+      [&] {
+        sim::RemovePath(u"C:\\Data");
+        ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\own.txt", "the tool's"));
+        ASSERT_TRUE(sim::MakeFile(u"C:\\Data\\Tree\\Sub\\own.txt", "the tool's"));
+        swapped = throughLink = false;
+        refusal = 0;
+      },
+      [&](bool now) {
+        lookAtLink();
+        if (!now) return;
+        swapped = platform::MovePath(u"C:\\Data\\Tree\\Sub", u"C:\\Data\\Away");
+        if (swapped) {
+          // The link's entries stand for the folder it leads to.
+          sim::MakeFile(u"C:\\Data\\Tree\\Sub\\victim.txt", "someone else's");
+          sim::SetPathAttributes(u"C:\\Data\\Tree\\Sub", kLink);
+        } else {
+          refusal = platform::LastError();
+        }
+      },
+      [&] {
+        lookAtLink();
+        EXPECT_FALSE(throughLink);
+        // A link put in the place of a listed folder is another entry: it stays, and the tree with it.
+        EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree\\own.txt"));
+        if (!swapped) {
+          EXPECT_FALSE(sim::PathExists(u"C:\\Data\\Tree"));
+          EXPECT_TRUE(refusal == win::kErrorSharingViolation || refusal == win::kErrorFileNotFound ||
+                      refusal == win::kErrorPathNotFound)
+              << refusal;
+          heldAgainstIt += refusal == win::kErrorSharingViolation;
+        }
+      });
   EXPECT_GT(heldAgainstIt, 0u) << "the folder worked in was never held";
 }

@@ -324,3 +324,95 @@ TEST_F(SetupRun, ALanguageFileChangesTheCaptionAndTheTextsOfTheDialog) {
   PressButton(dialog, IDCANCEL);
   EXPECT_EQ(Finish(), 1);
 }
+
+namespace {
+bool RunsWithFullToken() {
+  HANDLE token = nullptr;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  bool ok = OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) &&
+            GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+  if (token) CloseHandle(token);
+  return ok && elevation.TokenIsElevated;
+}
+
+// The command lines of the runs of the marker program, one a line.
+std::wstring MarkerRuns(const wchar_t* marker) {
+  std::wstring text;
+  HANDLE f = CreateFileW(marker, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return text;
+  wchar_t buffer[4096] = {};
+  DWORD read = 0;
+  if (ReadFile(f, buffer, sizeof buffer - sizeof(wchar_t), &read, nullptr)) text.assign(buffer, read / sizeof(wchar_t));
+  CloseHandle(f);
+  return text;
+}
+
+void PutText(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr), ERROR_SUCCESS);
+  RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 DWORD((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(k);
+}
+}  // namespace
+
+// The user's language folder names a program as the home page and holds a licence of its own;
+// the tool, elevated (Wine gives every process the full administrator token), runs nothing of it
+// and opens the installed licence. Text files open with the marker program too, so that the
+// licence opened shows which file it was.
+TEST_F(SetupRun, TheElevatedCompletionDialogOpensNothingFromTheLanguageFolder) {
+  ASSERT_TRUE(RunsWithFullToken()) << "the tool would not run elevated";
+  const wchar_t kMarker[] = L"C:\\nvx_marker_ran.txt";
+  DeleteFileW(kMarker);
+  const std::wstring lang = folder + L"-lang";
+  RemoveTree(lang);  // a run that stopped half-way
+  ASSERT_TRUE(CreateDirectoryW(lang.c_str(), nullptr));
+  const std::wstring marker = lang + L"\\run_marker.exe";
+  ASSERT_TRUE(CopyInto(BuildFolder() + L"\\tests\\lang\\run_marker.exe", lang));
+  // A language file's texts take "\\" for a backslash.
+  std::wstring escaped;
+  for (wchar_t c : marker) escaped += c == L'\\' ? std::wstring(L"\\\\") : std::wstring(1, c);
+  std::wstring text = L"\xFEFF***messages***\r\n:STRINGS\r\nIDS_HOMEURL \"" + escaped + L"\"\r\n";
+  ASSERT_TRUE(WriteBytes(lang + L"\\uninstall.lng", text.data(), DWORD(text.size() * sizeof(wchar_t))));
+  ASSERT_TRUE(WriteBytes(lang + L"\\license.txt", "the language folder's licence", 29));
+  ASSERT_TRUE(WriteBytes(folder + L"\\license.txt", "the installed licence", 21));
+  PutText(HKEY_CURRENT_USER, L"Software\\Norvex\\General", L"LanguageFolder", lang);
+  // Wine's shell reads file types from the machine's classes only.
+  const bool hadTextType = KeyExists(HKEY_CLASSES_ROOT, L".txt");
+  const std::wstring textType = Text(HKEY_CLASSES_ROOT, L".txt", nullptr);
+  PutText(HKEY_CLASSES_ROOT, L".txt", nullptr, L"NvxTestText");
+  PutText(HKEY_CLASSES_ROOT, L"NvxTestText\\shell\\open\\command", nullptr, L"\"" + marker + L"\" \"%1\"");
+
+  DWORD id = Run(L"/setup");
+  HWND settings = WaitForDialog(id, IDC_SETUPHELPTEXT);
+  ASSERT_NE(settings, nullptr) << "no settings dialog";
+  ClickPushButton(settings, IDOK);
+  ASSERT_TRUE(WaitUntilClosed(settings));
+  HWND done = WaitForDialog(id, IDC_THANKS);
+  ASSERT_NE(done, nullptr) << "no completion dialog";
+  ClickPushButton(done, IDC_HOMEPAGE);
+  ClickPushButton(done, IDC_VIEWLICENSE);
+  // The clicks are handled in order: once the licence is open, the home page's click is done.
+  std::wstring runs;
+  for (int i = 0; i < 100 && runs.empty(); ++i, Sleep(100)) runs = MarkerRuns(kMarker);
+  Sleep(500);
+  runs = MarkerRuns(kMarker);
+  EXPECT_EQ(runs, L"\"" + marker + L"\" \"" + folder + L"\\license.txt\"\n")
+      << "one run, for the installed licence, and none for the home page";
+  ClickPushButton(done, IDOK);
+  ASSERT_TRUE(WaitUntilClosed(done));
+  if (HWND notice = WaitForDialog(id, 0xFFFF)) PressButton(notice, IDOK);
+  EXPECT_EQ(Finish(), 0);
+  // The program group's window is up before it is closed at tear-down.
+  for (DWORD child : started) WaitForWindow(child, L"Norvex", 5000);
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"NvxTestText");
+  if (!hadTextType)
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L".txt");
+  else if (textType != L"<missing>")
+    PutText(HKEY_CLASSES_ROOT, L".txt", nullptr, textType);
+  else
+    RegDeleteKeyValueW(HKEY_CLASSES_ROOT, L".txt", nullptr);
+  DeleteFileW(kMarker);
+  RemoveTree(lang);
+}

@@ -4,6 +4,7 @@
 #include "common/run_log.h"
 #include "platform/file_moves.h"
 #include "platform/files.h"
+#include "platform/handle_files.h"
 #include "platform/last_error.h"
 #include "platform/win_constants.h"
 
@@ -54,6 +55,15 @@ bool RemoveDir(const WChar* path) {
     LogFileChange("folder deleted: ", path);
   else
     LogFileFailure("RemoveDirectoryW", "deleting ", path);
+  return removed;
+}
+
+bool RemoveThroughHandle(platform::FileHandle handle, const WChar* path, bool folder) {
+  bool removed = platform::DeleteThroughHandle(handle);
+  if (removed)
+    LogFileChange(folder ? "folder deleted: " : "file deleted: ", path);
+  else
+    LogFileFailure("SetFileInformationByHandle", "deleting ", path);
   return removed;
 }
 

@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/utf16.h"
 
 bool RemoveFile(const WChar* name);
 // Removes an empty folder.
 bool RemoveDir(const WChar* path);
+// Deletes the file, link or empty folder that `handle` holds (it goes when the handle is closed);
+// the run log hears of it under `path`.
+bool RemoveThroughHandle(platform::FileHandle handle, const WChar* path, bool folder);
 // MoveFileExW with delay until the restart and no new name.
 bool DeleteAtRestart(const WChar* path);
 // CopyFileW that never replaces: false when `to` exists.

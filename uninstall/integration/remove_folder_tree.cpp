@@ -9,6 +9,8 @@
 #include "common/strings.h"
 #include "integration/shortcuts.h"
 #include "platform/files.h"
+#include "platform/handle_files.h"
+#include "platform/last_error.h"
 #include "platform/win_constants.h"
 
 namespace {
@@ -22,12 +24,12 @@ bool RemoveFolderAt(const WChar* path) { return RemoveDir(path); }
 // A folder held open: as long as the handle lives nobody can rename, replace or delete it (its
 // deletion is not shared), so a path through held folders names what was looked at. On Windows
 // the handle is the entry itself, never what a link leads to, and shows whether it is a link.
-platform::FileHandle HoldFolder(const WChar* path) {
+platform::FileHandle HoldFolder(const WChar* path, uint32_t access = win::kGenericRead) {
   platform::FileHandle folder = CallWithLongForm(
       path, true, platform::kInvalidHandle,
-      [](const WChar* name) {
+      [access](const WChar* name) {
         return platform::OpenFileHandle(
-            name, win::kGenericRead, win::kFileShareRead | win::kFileShareWrite, win::kOpenExisting,
+            name, access, win::kFileShareRead | win::kFileShareWrite, win::kOpenExisting,
             win::kFileFlagBackupSemantics | win::kFileFlagOpenReparsePoint);
       },
       [](platform::FileHandle h) { return h == platform::kInvalidHandle; });
@@ -112,14 +114,142 @@ bool RemoveHeldTree(const WChar* path) {
   if (whole) RemoveFolderAt(path);
   return whole;
 }
+
+// Entries of a held folder, listed through its handle.
+struct Listed {
+  Array<platform::FolderEntry> entries;
+};
+
+// Lists a held folder through its handle: what is listed is the folder's own content even if it
+// was made a junction since. False when the listing fails before its end (ERROR_CALL_NOT_IMPLEMENTED
+// before Windows Vista).
+bool ListHeldFolder(platform::FileHandle folder, Listed& listed) {
+  platform::FolderEntry batch[platform::kFolderEntriesAtOnce];
+  for (bool restart = true;; restart = false) {
+    uint32_t count = platform::ReadFolderEntries(folder, restart, batch);
+    if (count == 0) return platform::LastError() == win::kErrorNoMoreFiles;
+    for (uint32_t i = 0; i < count; ++i) {
+      const WChar* name = batch[i].name;
+      if (name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0))) continue;
+      listed.entries.AddItems(1);
+      listed.entries.Data[listed.entries.Count - 1] = batch[i];
+    }
+  }
+}
+
+platform::FileHandle OpenEntry(const WChar* path, bool folder) {
+  uint32_t access = win::kDelete | win::kFileReadAttributes |
+                    (folder ? win::kFileListDirectory | win::kSynchronize : win::kFileWriteAttributes);
+  return CallWithLongForm(
+      path, true, platform::kInvalidHandle,
+      [access](const WChar* name) {
+        return platform::OpenFileHandle(name, access, win::kFileShareRead | win::kFileShareWrite, win::kOpenExisting,
+                                        win::kFileFlagBackupSemantics | win::kFileFlagOpenReparsePoint);
+      },
+      [](platform::FileHandle h) { return h == platform::kInvalidHandle; });
+}
+
+bool RemoveHeldContents(const WChar* path, platform::FileHandle folder, uint32_t volume);
+
+// One listed entry, opened by its path without following it, and taken only when the handle holds
+// the very entry listed (same volume and file id): a path through a folder made a junction since
+// the listing leads elsewhere, and an entry swapped since is another. Links go as links, through
+// the handle that holds the link itself. False when it stays.
+bool RemoveListedEntry(const WChar* folderPath, const platform::FolderEntry& entry, uint32_t volume) {
+  WChar path[kPathCapacity];
+  if (TextLength(folderPath) + 1 + TextLength(entry.name) >= kPathCapacity) return false;  // it would be cut
+  JoinPath(folderPath, entry.name, path, kPathCapacity);
+  const bool listedAsLink = entry.attributes & win::kFileAttributeReparsePoint;
+  const bool listedAsFolder = (entry.attributes & win::kFileAttributeDirectory) && !listedAsLink;
+  platform::FileHandle handle = OpenEntry(path, listedAsFolder);
+  if (handle == platform::kInvalidHandle) return false;
+  platform::HandleIdentity opened;
+  bool removed = false;
+  if (platform::IdentifyHandle(handle, opened) && opened.volume == volume && opened.fileId == entry.fileId) {
+    const bool folder = opened.attributes & win::kFileAttributeDirectory;
+    if (opened.attributes & win::kFileAttributeReparsePoint) {
+      removed = RemoveThroughHandle(handle, path, folder);
+    } else if (listedAsLink) {
+      // The open followed the link after all (Wine follows Unix symbolic links): it stays.
+    } else if (folder) {
+      removed = RemoveHeldContents(path, handle, volume) && RemoveThroughHandle(handle, path, true);
+    } else {
+      if (opened.attributes & win::kFileAttributeReadonly)
+        platform::ChangeHandleAttributes(handle, (opened.attributes & ~win::kFileAttributeReadonly) |
+                                                     win::kFileAttributeNormal);
+      removed = RemoveThroughHandle(handle, path, false);
+    }
+  }
+  platform::CloseFileHandle(handle);
+  return removed;
+}
+
+// Empties a held folder, depth first, every entry checked against the listing of its folder.
+bool RemoveHeldContents(const WChar* path, platform::FileHandle folder, uint32_t volume) {
+  Listed listed;
+  if (!ListHeldFolder(folder, listed)) return false;
+  bool whole = true;
+  for (uint32_t i = 0; i < listed.entries.Count; ++i)
+    whole = RemoveListedEntry(path, listed.entries.Data[i], volume) && whole;
+  return whole;
+}
+
+// The folder of a path held from the drive root down, its last component with the right to
+// delete it; false, with nothing held, when a link is on the way or it cannot be held.
+bool HoldForDeletion(const WChar* path, HeldPath& held, platform::FileHandle& folder) {
+  // A path cut short would name another folder.
+  if (TextLength(path) >= kPathCapacity) return false;
+  if (!HoldPlainFolderPath(path, held) || held.handles.Count == 0) return false;
+  platform::CloseFileHandle(held.handles.Data[--held.handles.Count]);
+  folder = HoldFolder(path, win::kGenericRead | win::kDelete);
+  return folder != platform::kInvalidHandle;
+}
+
+// Before Windows Vista nothing can be listed or deleted through a handle.
+bool ListsThroughHandles(platform::FileHandle folder) {
+  platform::FolderEntry probe[platform::kFolderEntriesAtOnce];
+  return platform::ReadFolderEntries(folder, true, probe) != 0 ||
+         platform::LastError() != win::kErrorCallNotImplemented;
+}
 }  // namespace
 
 void RemoveFolderTree(const WChar* path) {
-  // A path cut short would name another folder.
-  if (TextLength(path) >= kPathCapacity) return;
   HeldPath held;
-  if (!HoldPlainFolderPath(path, held) || held.handles.Count == 0) return;
-  // The starting folder is held again by the walk; it must let it go before removing it.
-  platform::CloseFileHandle(held.handles.Data[--held.handles.Count]);
+  platform::FileHandle start;
+  if (!HoldForDeletion(path, held, start)) return;
+  platform::HandleIdentity identity;
+  if (ListsThroughHandles(start) && platform::IdentifyHandle(start, identity)) {
+    if (RemoveHeldContents(path, start, identity.volume)) RemoveThroughHandle(start, path, true);
+    platform::CloseFileHandle(start);
+    return;
+  }
+  platform::CloseFileHandle(start);
+  // By path then, each folder held from its check to its removal.
   RemoveHeldTree(path);
+}
+
+void RemoveNamedFilesAndFolder(const WChar* path, const WChar* const* names, size_t count) {
+  HeldPath held;
+  platform::FileHandle folder;
+  if (!HoldForDeletion(path, held, folder)) return;
+  platform::HandleIdentity identity;
+  Listed listed;
+  if (ListsThroughHandles(folder) && platform::IdentifyHandle(folder, identity) && ListHeldFolder(folder, listed)) {
+    for (uint32_t i = 0; i < listed.entries.Count; ++i) {
+      const platform::FolderEntry& entry = listed.entries.Data[i];
+      bool named = false;
+      for (size_t n = 0; n < count && !named; ++n) named = CompareNoCase(entry.name, names[n]) == 0;
+      bool plainFolder = (entry.attributes & win::kFileAttributeDirectory) &&
+                         !(entry.attributes & win::kFileAttributeReparsePoint);
+      if (named && !plainFolder) RemoveListedEntry(path, entry, identity.volume);
+    }
+    RemoveThroughHandle(folder, path, true);  // refused unless empty
+    platform::CloseFileHandle(folder);
+    return;
+  }
+  WChar file[kPathCapacity];
+  for (size_t n = 0; n < count; ++n)
+    if (TextLength(path) + 1 + TextLength(names[n]) < kPathCapacity) RemoveFile(JoinPath(path, names[n], file, kPathCapacity));
+  platform::CloseFileHandle(folder);
+  RemoveFolderAt(path);
 }

@@ -6,6 +6,7 @@
 #include "common/file_names.h"
 #include "common/find_file.h"
 #include "common/paths.h"
+#include "common/process_rights.h"
 #include "common/run_log.h"
 #include "common/strings.h"
 #include "common/system_version.h"
@@ -110,6 +111,23 @@ void MakeGroup(const WChar* group) {
   if (platform::CreateFolder(group)) LogFileChange("folder made: ", group);
 }
 
+// Elevated, the user's group lies wherever the user's own registry ("User Shell Folders") says,
+// maybe in a folder of someone else's that happens to be named like it: only the tool's own
+// shortcuts go, by name, and the folder when that leaves it empty.
+void RemoveOwnGroupItems(const WChar* group, const GroupTexts& texts) {
+  WChar links[kGroupItemCount][kPathCapacity];
+  const WChar* names[kGroupItemCount];
+  size_t count = 0;
+  for (size_t i = 0; i < kGroupItemCount; ++i) {
+    if (texts.names[i][0] == 0) continue;
+    CopyText(links[count], texts.names[i], kPathCapacity);
+    AppendText(links[count], u".lnk", kPathCapacity);
+    names[count] = links[count];
+    ++count;
+  }
+  RemoveNamedFilesAndFolder(group, names, count);
+}
+
 void FillGroup(const WChar* group, const GroupTexts& texts, const WChar* workingFolder, const WChar* icon) {
   for (size_t i = 0; i < kGroupItemCount; ++i) {
     if (texts.names[i][0] == 0) continue;
@@ -183,10 +201,16 @@ void CreateShortcuts(const IntegrationOptions& options, WChar* groupPathOut, siz
 
   WChar group[kPathCapacity];
   if (InShellFolder(platform::kCsidlPrograms, kGroupName, group)) {
+    const bool elevated = RunsElevated();
     if (options.Programs) {
       if (groupPathOut) CopyText(groupPathOut, group, capacity);
-      MakeGroup(group);
+      if (elevated)
+        platform::CreateFolder(group);  // the files already there may be anyone's
+      else
+        MakeGroup(group);
       FillGroup(group, texts, workingFolder, icon);
+    } else if (elevated) {
+      RemoveOwnGroupItems(group, texts);
     } else {
       RemoveFolderTree(group);
     }

@@ -13,3 +13,6 @@ bool WriteShellLink(bool loadExisting, const WChar* target, const WChar* linkFil
 bool GetShellFolder(WChar* out, size_t capacity, int csidl);
 // Deletes a folder with all it holds; never through a junction or another reparse point.
 void RemoveFolderTree(const WChar* path);
+// Deletes the files of a folder that bear one of the names (a link as a link, folders never),
+// then the folder when that leaves it empty; nothing when a link is on the way to the folder.
+void RemoveNamedFilesAndFolder(const WChar* path, const WChar* const* names, size_t count);

@@ -25,6 +25,7 @@ constexpr uint32_t kErrorInvalidName = 123;
 constexpr uint32_t kErrorModNotFound = 126;
 constexpr uint32_t kErrorProcNotFound = 127;
 constexpr uint32_t kErrorDirNotEmpty = 145;
+constexpr uint32_t kErrorCallNotImplemented = 120;
 constexpr uint32_t kErrorBadPathname = 161;
 constexpr uint32_t kErrorAlreadyExists = 183;
 constexpr uint32_t kErrorEnvVarNotFound = 203;
@@ -104,6 +105,10 @@ constexpr uint32_t kTruncateExisting = 5;
 constexpr uint32_t kFileFlagSequentialScan = 0x08000000;
 constexpr uint32_t kFileFlagBackupSemantics = 0x02000000;  // needed to open a folder
 constexpr uint32_t kFileFlagOpenReparsePoint = 0x00200000;
+constexpr uint32_t kFileListDirectory = 0x1;
+constexpr uint32_t kFileReadAttributes = 0x80;
+constexpr uint32_t kFileWriteAttributes = 0x100;
+constexpr uint32_t kSynchronize = 0x100000;
 
 // File attributes.
 constexpr uint32_t kFileAttributeReadonly = 0x1;

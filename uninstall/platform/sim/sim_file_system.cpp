@@ -201,6 +201,7 @@ std::shared_ptr<Node> NewNode(std::u16string_view name, uint32_t attributes) {
   n->name = std::u16string(name);
   n->attributes = attributes;
   n->created = n->accessed = n->written = state().now;
+  n->id = state().nextFileId++;
   return n;
 }
 
@@ -240,6 +241,7 @@ uint32_t Locate(const Path& path, Place& out) {
   }
   for (size_t i = 0; i + 1 < path.parts.size(); ++i) {
     folder = folder ? folder->Child(path.parts[i]) : nullptr;
+    if (folder && folder->linkTarget) folder = folder->linkTarget;  // a junction on the way is followed
     if (!folder || !folder->IsFolder()) return win::kErrorPathNotFound;
   }
   out.parent = folder;

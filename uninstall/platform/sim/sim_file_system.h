@@ -32,6 +32,10 @@ struct Node {
   bool running = false;                         // the image of a running program
   std::vector<Opener> elsewhere;                // opens held by other processes
   std::vector<std::shared_ptr<Node>> children;  // kept in search order
+  uint64_t id = 0;                              // the file id, unique on the machine
+  // A junction made with MakeJunction: paths through it lead to this folder, while the entry
+  // itself, opened or listed through a handle, stays an empty folder.
+  std::shared_ptr<Node> linkTarget;
 
   bool IsFolder() const;
   std::shared_ptr<Node> Child(std::u16string_view name) const;
@@ -49,6 +53,9 @@ struct OpenFile {
   char16_t drive = 0;
   uint32_t access = 0, share = 0;
   uint64_t position = 0;
+  uint32_t rights = 0;         // the access asked for, as given
+  size_t listed = 0;           // entries of a folder handed out through the handle
+  bool deleteOnClose = false;  // marked through the handle
 };
 
 struct Search {
@@ -67,6 +74,7 @@ struct State {
   uint32_t plainPathLimit = 0;
   uint64_t now = 0;
   uintptr_t nextHandle = 0x100;
+  uint64_t nextFileId = 0x10;
   std::map<uintptr_t, OpenFile> files;
   std::map<uintptr_t, Search> searches;
   std::map<std::FILE*, Stream> streams;
@@ -117,6 +125,8 @@ void* OpenNode(const char16_t* name, uint32_t access, uint32_t share, uint32_t d
                uint32_t flags);
 OpenFile* FindOpenFile(void* handle);
 bool CloseOpenFile(void* handle);
+// After the last handle of an entry marked for deletion is closed: removes it.
+void CloseMarked(const std::shared_ptr<Node>& node);
 
 void CloseAllStreams();
 

@@ -25,10 +25,10 @@ bool Truncates(uint32_t disposition) {
 }
 
 void* HandleFor(std::shared_ptr<Node> node, char16_t drive, uint32_t bits, uint32_t share,
-                uint32_t error) {
+                uint32_t error, uint32_t rights) {
   uintptr_t id = state().nextHandle;
   state().nextHandle += 4;
-  state().files[id] = {std::move(node), drive, bits, share & 7, 0};
+  state().files[id] = {std::move(node), drive, bits, share & 7, 0, rights};
   platform::SetLastErrorCode(error);
   return reinterpret_cast<void*>(id);
 }
@@ -48,12 +48,14 @@ void* OpenNode(const char16_t* name, uint32_t access, uint32_t share, uint32_t d
   uint32_t bits = AccessBits(access);
   uint32_t error = 0;
   if (node) {
-    // A folder opens only for backup semantics, and only as it is: no link has a target here.
+    // A junction opens as what it leads to unless the entry itself is asked for.
+    if (node->linkTarget && !(flags & win::kFileFlagOpenReparsePoint)) node = node->linkTarget;
+    // A folder opens only for backup semantics; a link of the older kind has no target.
     if (node->IsFolder()) {
       if (!(flags & win::kFileFlagBackupSemantics) || disposition != win::kOpenExisting)
         return RefuseHandle(win::kErrorAccessDenied);
       if (ShareConflict(*node, bits, share)) return RefuseHandle(win::kErrorSharingViolation);
-      return HandleFor(node, path.drive, bits, share, 0);
+      return HandleFor(node, path.drive, bits, share, 0, access);
     }
     if (path.folderOnly) return RefuseHandle(win::kErrorPathNotFound);
     if (disposition == win::kCreateNew) return RefuseHandle(win::kErrorFileExists);
@@ -77,11 +79,17 @@ void* OpenNode(const char16_t* name, uint32_t access, uint32_t share, uint32_t d
     node = NewNode(path.parts.back(), (flags & kAttributesOnCreate) | win::kFileAttributeArchive);
     Insert(*place.parent, node);
   }
-  return HandleFor(node, path.drive, bits, share, error);
+  return HandleFor(node, path.drive, bits, share, error, access);
 }
 
 bool CloseOpenFile(void* handle) {
-  return state().files.erase(reinterpret_cast<uintptr_t>(handle)) != 0;
+  auto open = state().files.find(reinterpret_cast<uintptr_t>(handle));
+  if (open == state().files.end()) return false;
+  std::shared_ptr<Node> node = open->second.node;
+  bool marked = open->second.deleteOnClose;
+  state().files.erase(open);
+  if (marked) CloseMarked(node);
+  return true;
 }
 }  // namespace sim::fs
 

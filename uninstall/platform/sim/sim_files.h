@@ -66,6 +66,11 @@ bool PathExists(std::u16string_view path);
 // The stored attributes as GetFileAttributesW reports them; INVALID_FILE_ATTRIBUTES when missing.
 uint32_t PathAttributes(std::u16string_view path);
 void SetPathAttributes(std::u16string_view path, uint32_t attributes);
+// Turns an empty folder into a junction to another folder, as anyone who may change the folder's
+// attributes can on Windows: paths through it then lead to the target, while the folder itself,
+// opened without being followed or listed through a handle, is the same empty entry. False when
+// the folder is not empty or either is no folder.
+bool MakeJunction(std::u16string_view path, std::u16string_view target);
 std::optional<std::string> FileContent(std::u16string_view path);
 // The names in a folder, as spelt, in the order a search gives them (without "." and "..").
 std::vector<std::u16string> FolderNames(std::u16string_view path);

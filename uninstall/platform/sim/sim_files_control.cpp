@@ -136,6 +136,15 @@ void SetPathAttributes(std::u16string_view path, uint32_t attributes) {
                     (node.attributes & win::kFileAttributeDirectory);
 }
 
+bool MakeJunction(std::u16string_view path, std::u16string_view target) {
+  auto node = Existing(path);
+  auto to = Existing(target);
+  if (!node || !to || !node->IsFolder() || !to->IsFolder() || !node->children.empty()) return false;
+  node->attributes |= win::kFileAttributeReparsePoint;
+  node->linkTarget = to;
+  return true;
+}
+
 std::optional<std::string> FileContent(std::u16string_view path) {
   auto node = Existing(path);
   if (!node || node->IsFolder()) return std::nullopt;
