@@ -76,7 +76,7 @@ TEST_F(ListRemoval, EveryOrderEndsTheSameInAFewCallsPerEntry) {
        {u"app.dll.0.tmp"}, 1, true, 2 + 4 + 2 + 3 + 1},
       {"the executable and the list named", {u"a.txt"}, {}, {},
        "uninstall.exe\r\nUninstall.lst\r\na.txt\r\n", {u"uninstall.exe", u"Uninstall.lst"}, 1, false,
-       3 + 4 + 1},
+       1 + 2 + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

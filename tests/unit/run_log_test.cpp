@@ -135,8 +135,8 @@ TEST_F(RunLog, EachRegistryChangeOfSetupAndUninstallIsLoggedOnceAndTheLogIsAppen
   EXPECT_TRUE(Has(uninstall, "file deleted: " + Utf8(kInstallFolder) + "\\Norvex.exe"));
   EXPECT_EQ(CountStarting(uninstall, "self-removal: "), 2u);
   EXPECT_EQ(NetRegistryChanges(uninstall), DiffLines(sim::DiffRegistry(afterSetup, sim::SnapshotRegistry())));
-  // The tool and the list go the self-removal's way; deleting them now fails, and says so.
-  EXPECT_EQ(CountStarting(both, "failed: "), 2u);
+  // The tool and the list go the self-removal's way: the list does not try them, so nothing fails.
+  EXPECT_EQ(CountStarting(both, "failed: "), 0u);
 }
 
 TEST_F(RunLog, AChangedValueIsLoggedWithItsOldAndNewData) {

@@ -249,9 +249,8 @@ TEST_F(RunLogWine, TheLogsOfSetupAndUninstallTellWhatTheSnapshotsShowOneForOne) 
                           _wcsicmp(c.before.path.c_str(), folder.c_str()) == 0);
     if (!bySelfRemoval) ADD_FAILURE() << "uninstall changed what its log does not tell: " << Utf8(DescribeChange(c));
   }
-  // The two that go the self-removal's way fail to go now, and the log says so.
-  for (const std::wstring& failure : uninstall.failures)
-    EXPECT_NE(failure.find(L"DeleteFileW"), std::wstring::npos) << Utf8(failure);
+  // The two that go the self-removal's way are not even tried by the list: nothing failed.
+  for (const std::wstring& failure : uninstall.failures) ADD_FAILURE() << Utf8(failure);
 }
 
 // Bad log paths: the run completes with the status it has without /log; where the path is good,

@@ -26,13 +26,22 @@ bool ClearAttributes(const WChar* path) {
 
 // The executable and the list go another way, under whatever spelling the list names them
 // ("uninstall.exe." or an 8.3 alias reach the same file), so the name on disk decides too.
+bool IsNamedElsewhere(const WChar* name, const WChar* exeName) {
+  return CompareNoCase(name, exeName) == 0 || CompareNoCase(name, kUninstallListName) == 0;
+}
+
 bool IsRemovedElsewhere(const WChar* path, const WChar* exeName) {
-  auto isOne = [&](const WChar* name) {
-    return CompareNoCase(name, exeName) == 0 || CompareNoCase(name, kUninstallListName) == 0;
-  };
-  if (isOne(PointToName(path))) return true;
+  if (IsNamedElsewhere(PointToName(path), exeName)) return true;
   FindData found;
-  return FindSingle(path, found) && isOne(PointToName(found.Name));
+  return FindSingle(path, found) && IsNamedElsewhere(PointToName(found.Name), exeName);
+}
+
+// Spelled just as one of them: its delete is bound to fail and would read as a failure in the
+// run log, so it is not tried. The lengths come first, sparing most entries the comparisons.
+bool IsSpelledAsRemovedElsewhere(const WChar* path, const WChar* exeName) {
+  size_t length = TextLength(PointToName(path));
+  return (length == TextLength(exeName) || length == TextLength(kUninstallListName)) &&
+         IsNamedElsewhere(PointToName(path), exeName);
 }
 
 enum class Outcome { kRemoved, kGone, kFolder, kKept };
@@ -40,6 +49,7 @@ enum class Outcome { kRemoved, kGone, kFolder, kKept };
 // One entry, in a few calls: most entries are files that simply go, so deleting comes first and
 // the attributes are read only when it fails. A folder is left to the caller.
 Outcome RemoveEntry(const WChar* path, const WChar* exeName, bool& restartNeeded) {
+  if (IsSpelledAsRemovedElsewhere(path, exeName)) return Outcome::kKept;
   if (RemoveFile(path)) return Outcome::kRemoved;
   uint32_t attributes = GetAttributes(path);
   if (attributes == win::kInvalidFileAttributes) return Outcome::kGone;
