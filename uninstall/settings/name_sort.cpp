@@ -44,7 +44,7 @@ void InsertionSort(NamePosition* items, uint32_t n, size_t from) {
     while (j > 0) {
       std::u16string_view before = NameOf(items[j - 1]), name = NameOf(item);
       size_t at = SharedUnits(before, name, from);
-      bool less = at < name.size() && (at == before.size() || name[at] < before[at]);
+      bool less = at < before.size() && (at == name.size() || name[at] < before[at]);
       if (!less) break;
       items[j] = items[j - 1];
       --j;
