@@ -67,3 +67,16 @@ TEST(NameSort, CompareNamesOrdersAsCodeUnitsDo) {
       ASSERT_EQ(CompareNames(a, b), expected < 0 ? -1 : expected > 0 ? 1 : 0);
     }
 }
+
+TEST(NameSort, TheInPlaceSortIsStableToo) {
+  std::mt19937 random(21);
+  for (size_t count : {0u, 1u, 2u, 3u, 100u, 5000u}) {
+    auto names = MakeNames(count, random);
+    std::vector<uint32_t> order(names.size()), expected(names.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = expected[i] = i;
+    auto less = [&](uint32_t a, uint32_t b) { return names[a] < names[b]; };
+    StableSortInPlace(order.data(), order.size(), less);
+    std::stable_sort(expected.begin(), expected.end(), less);
+    ASSERT_EQ(order, expected) << "count " << count;
+  }
+}

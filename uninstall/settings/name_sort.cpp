@@ -6,10 +6,13 @@
 
 namespace {
 constexpr uint32_t kSmallRun = 32;
-// The name's end, then one bucket for each unit below 0xFF, and one for all others, which are sorted
-// by comparison (names of this product's settings are Latin).
 constexpr uint32_t kBuckets = 257;
-constexpr uint32_t kOtherUnits = kBuckets - 1;
+constexpr uint32_t kWideUnits = kBuckets - 1;
+
+// How a level buckets the names by the unit at its place: a whole unit below 0xFF a bucket, with
+// the name's end first and every wider unit last; those wider units are then sorted by their high
+// byte, and then by their low byte, before the next place.
+enum class Level { Unit, HighByte, LowByte };
 
 // The units from `from` on that a and b share.
 size_t SharedUnits(std::u16string_view a, std::u16string_view b, size_t from) {
@@ -27,13 +30,13 @@ size_t SharedUnits(std::u16string_view a, std::u16string_view b, size_t from) {
 
 std::u16string_view NameOf(const NamePosition& item) { return {item.name, item.length}; }
 
-uint32_t BucketAt(const NamePosition& item, uint32_t unit) {
+uint32_t BucketAt(const NamePosition& item, size_t unit, Level level) {
+  if (level == Level::HighByte) return item.name[unit] >> 8;
+  if (level == Level::LowByte) return item.name[unit] & 0xFF;
   if (unit >= item.length) return 0;
   WChar c = item.name[unit];
-  return c < 0xFF ? c + 1u : kOtherUnits;
+  return c < 0xFF ? c + 1u : kWideUnits;
 }
-
-bool Less(const NamePosition& a, const NamePosition& b) { return CompareNames(NameOf(a), NameOf(b)) < 0; }
 
 // All names of the run share their first `from` units. Strictly less moves an item, so equal
 // names stay in the order given.
@@ -64,38 +67,53 @@ size_t CommonUnits(const NamePosition* items, uint32_t n, size_t unit) {
 // Most significant unit first; the scatter keeps the order within a bucket, so the sort is stable.
 // The largest bucket is sorted by the loop and every other one, at most half the run, by a
 // recursion: the recursion is never deeper than the logarithm of the count, whatever the names.
-void RadixSort(NamePosition* items, NamePosition* scratch, uint32_t n, size_t unit) {
+void RadixSort(NamePosition* items, NamePosition* scratch, uint32_t n, size_t unit, Level level) {
   for (;;) {
     if (n < kSmallRun) {
       InsertionSort(items, n, unit);
       return;
     }
-    unit = CommonUnits(items, n, unit);
+    if (level == Level::Unit) unit = CommonUnits(items, n, unit);
     uint32_t count[kBuckets] = {};
-    for (uint32_t i = 0; i < n; ++i) ++count[BucketAt(items[i], unit)];
+    for (uint32_t i = 0; i < n; ++i) ++count[BucketAt(items[i], unit, level)];
     uint32_t start[kBuckets], next[kBuckets], largest = 0;
     for (uint32_t b = 0, at = 0; b < kBuckets; ++b) {
       start[b] = next[b] = at;
       at += count[b];
       if (count[b] > count[largest]) largest = b;
     }
-    // After the common prefix one bucket holds every name only when all have ended (they are
-    // equal) or all go on with units that are sorted by comparison.
-    if (count[largest] == n && largest != kOtherUnits) return;
     if (count[largest] < n) {
-      for (uint32_t i = 0; i < n; ++i) scratch[next[BucketAt(items[i], unit)]++] = items[i];
+      for (uint32_t i = 0; i < n; ++i) scratch[next[BucketAt(items[i], unit, level)]++] = items[i];
       std::memcpy(items, scratch, n * sizeof(NamePosition));
-      for (uint32_t b = 1; b < kOtherUnits; ++b)
-        if (b != largest && count[b] > 1) RadixSort(items + start[b], scratch, count[b], unit + 1);
     }
-    if (count[kOtherUnits] > 1)
-      std::stable_sort(items + start[kOtherUnits], items + start[kOtherUnits] + count[kOtherUnits], Less);
-    if (largest == 0 || largest == kOtherUnits) return;
-    items += start[largest];
+    // Where each bucket goes on: names that have ended are equal and stay as they are.
+    auto sortBucket = [&](uint32_t b, NamePosition*& at, size_t& nextUnit, Level& nextLevel) {
+      at = items + start[b];
+      nextUnit = unit + 1;
+      nextLevel = Level::Unit;
+      if (level == Level::Unit && b == kWideUnits) {
+        nextUnit = unit;
+        nextLevel = Level::HighByte;
+      } else if (level == Level::HighByte) {
+        nextUnit = unit;
+        nextLevel = Level::LowByte;
+      }
+      return !(level == Level::Unit && b == 0) && count[b] > 1;
+    };
+    NamePosition* at;
+    size_t nextUnit;
+    Level nextLevel;
+    for (uint32_t b = 0; b < kBuckets; ++b)
+      if (b != largest && sortBucket(b, at, nextUnit, nextLevel)) RadixSort(at, scratch, count[b], nextUnit, nextLevel);
+    if (!sortBucket(largest, at, nextUnit, nextLevel)) return;
+    items = at;
     n = count[largest];
-    ++unit;
+    unit = nextUnit;
+    level = nextLevel;
   }
 }
+
+bool Less(const NamePosition& a, const NamePosition& b) { return CompareNames(NameOf(a), NameOf(b)) < 0; }
 }  // namespace
 
 int CompareNames(std::u16string_view a, std::u16string_view b) {
@@ -108,10 +126,9 @@ void SortNames(NamePosition* items, uint32_t count) {
   if (count < 2) return;
   auto* scratch = static_cast<NamePosition*>(std::malloc(size_t(count) * sizeof(NamePosition)));
   if (!scratch) {
-    // Without room for the scatter: a merge sort that does with what it gets.
-    std::stable_sort(items, items + count, Less);
+    StableSortInPlace(items, count, Less);
     return;
   }
-  RadixSort(items, scratch, count, 0);
+  RadixSort(items, scratch, count, 0, Level::Unit);
   std::free(scratch);
 }

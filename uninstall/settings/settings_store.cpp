@@ -40,7 +40,7 @@ void SortFileOrder() {
   uint32_t* order = store.fileOrder.Data;
   if (!items) {
     // Without room for the names beside the positions: a merge sort that does with what it gets.
-    std::stable_sort(order, order + count, [](uint32_t a, uint32_t b) { return NameLess(NameOf(a), NameOf(b)); });
+    StableSortInPlace(order, count, [](uint32_t a, uint32_t b) { return NameLess(NameOf(a), NameOf(b)); });
   } else {
     for (uint32_t i = 0; i < count; ++i) {
       const SettingsEntry& e = store.entries[order[i]];
