@@ -158,11 +158,11 @@ void BM_ReadAndWriteBytes(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 
-// The parts of the run, to see where its time goes.
-void BM_LoadOnly(benchmark::State& state) {
+// The parts of the run, over either file, to see where its time goes.
+void LoadOnlyOver(benchmark::State& state, const std::string& bytes) {
   for (auto _ : state) {
     state.PauseTiming();
-    FreshMachine(SavedFile());
+    FreshMachine(bytes);
     state.ResumeTiming();
     EnsureSettingsLoaded();
     state.PauseTiming();
@@ -171,22 +171,22 @@ void BM_LoadOnly(benchmark::State& state) {
   }
 }
 
-void BM_ReadTextOnly(benchmark::State& state) {
+void ReadTextOnlyOver(benchmark::State& state, const std::string& bytes) {
   for (auto _ : state) {
     state.PauseTiming();
-    FreshMachine(SavedFile());
+    FreshMachine(bytes);
     state.ResumeTiming();
-    StringList lines;
-    ReadTextFile(kPath.data(), lines);
-    benchmark::DoNotOptimize(lines.StringCount);
+    Array<WChar> text;
+    TryReadText(kPath.data(), text);
+    benchmark::DoNotOptimize(text.Count);
   }
 }
 
-void BM_OperationsOnly(benchmark::State& state) {
+void OperationsOnlyOver(benchmark::State& state, const std::string& bytes) {
   static const std::vector<Line> lines = MakeLines();
   for (auto _ : state) {
     state.PauseTiming();
-    FreshMachine(SavedFile());
+    FreshMachine(bytes);
     EnsureSettingsLoaded();
     state.ResumeTiming();
     MixedOperations(lines);
@@ -196,10 +196,10 @@ void BM_OperationsOnly(benchmark::State& state) {
   }
 }
 
-void BM_SaveOnly(benchmark::State& state) {
+void SaveOnlyOver(benchmark::State& state, const std::string& bytes) {
   for (auto _ : state) {
     state.PauseTiming();
-    FreshMachine(SavedFile());
+    FreshMachine(bytes);
     EnsureSettingsLoaded();
     state.ResumeTiming();
     SaveSettingsFile();
@@ -209,23 +209,37 @@ void BM_SaveOnly(benchmark::State& state) {
   }
 }
 
-void BM_FreeOnly(benchmark::State& state) {
+void FreeOnlyOver(benchmark::State& state, const std::string& bytes) {
   for (auto _ : state) {
     state.PauseTiming();
-    FreshMachine(SavedFile());
+    FreshMachine(bytes);
     EnsureSettingsLoaded();
     state.ResumeTiming();
     FreeSettings();
   }
 }
 
+void BM_LoadOnly(benchmark::State& state) { LoadOnlyOver(state, SavedFile()); }
+void BM_LoadOnlyHandEdited(benchmark::State& state) { LoadOnlyOver(state, HandEditedFile()); }
+void BM_ReadTextOnly(benchmark::State& state) { ReadTextOnlyOver(state, SavedFile()); }
+void BM_ReadTextOnlyHandEdited(benchmark::State& state) { ReadTextOnlyOver(state, HandEditedFile()); }
+void BM_OperationsOnly(benchmark::State& state) { OperationsOnlyOver(state, SavedFile()); }
+void BM_OperationsOnlyHandEdited(benchmark::State& state) { OperationsOnlyOver(state, HandEditedFile()); }
+void BM_SaveOnly(benchmark::State& state) { SaveOnlyOver(state, SavedFile()); }
+void BM_SaveOnlyHandEdited(benchmark::State& state) { SaveOnlyOver(state, HandEditedFile()); }
+void BM_FreeOnly(benchmark::State& state) { FreeOnlyOver(state, SavedFile()); }
+
 BENCHMARK(BM_SettingsRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsRunHandEdited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndWriteBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOnlyHandEdited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTextOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTextOnlyHandEdited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OperationsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OperationsOnlyHandEdited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOnlyHandEdited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 

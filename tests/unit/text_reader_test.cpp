@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,10 +83,46 @@ TEST_F(TextReader, Lines) {
       {"   \n\t\n  x  ", {u"  x"}},                          // blank lines go, leading blanks stay
       {"last line without an end", {u"last line without an end"}},
       {"\xE4\x80", {u"\u00E4\u20AC"}},
+      // Tabs and other control characters inside a line, at every place of a group of units.
+      {"a\tb\x01" "c\x0B\x0C" "d\r\n\tx\t\x0Ey\t \nz", {u"a\tb\x01" u"c\x0B\x0C" u"d", u"\tx\t\x0Ey", u"z"}},
+      {"abcdefghij\x01klmnopq\r\n", {u"abcdefghij\x01klmnopq"}},
+      {"abc\0def"s, {u"abc"}},
+      {"abcdefg\0hij"s, {u"abcdefg"}},
   };
   for (const auto& c : cases) EXPECT_EQ(LinesOf(c.bytes), c.lines) << c.bytes;
   sim::machine().ansiCodePage = 1251;
   EXPECT_EQ(LinesOf("\xC4\xE0"), (L{u"\u0414\u0430"}));
+}
+
+// The lines split where the text was decoded are those ReadTextFile gives, whatever the text.
+TEST_F(TextReader, LinesInPlaceAreTheLinesOfReadTextFile) {
+  std::mt19937 random(3);
+  const char alphabet[] = "ab \t\r\n\x01\x0B\x0D\xE4=";
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    size_t length = random() % 300;
+    for (size_t i = 0; i < length; ++i) bytes += alphabet[random() % (sizeof alphabet - 1)];
+    if (round % 3 == 0) {  // the same characters in UTF-16LE
+      std::string wide = "\xFF\xFE";
+      for (char c : bytes) wide += {c, '\0'};
+      bytes = wide;
+    }
+    sim::MakeFile(u"C:\\lines.txt", bytes);
+    StringList list;
+    ASSERT_TRUE(ReadTextFile(u"C:\\lines.txt", list));
+    Array<WChar> text;
+    ASSERT_EQ(TryReadText(u"C:\\lines.txt", text), TextRead::Read);
+    L inPlace;
+    WChar* p = text.Data;
+    std::u16string_view line;
+    while (NextTextLine(p, text.Data + text.Count, line)) {
+      ASSERT_EQ(line.data()[line.size()], 0);  // terminated where it lies
+      inPlace.emplace_back(line);
+    }
+    EXPECT_EQ(inPlace, Lines(list)) << round;
+  }
+  Array<WChar> text;
+  EXPECT_EQ(TryReadText(u"C:\\missing.txt", text), TextRead::NotOpened);
 }
 
 TEST_F(TextReader, ReadsInPiecesUntilNothingComes) {

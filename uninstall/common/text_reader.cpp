@@ -1,6 +1,10 @@
 #include "common/text_reader.h"
 
+#include <bit>
+#include <cstring>
+
 #include "common/strings.h"
+#include "common/text_scan.h"
 #include "common/utf8.h"
 
 namespace {
@@ -26,7 +30,11 @@ bool Utf16ToText(const uint8_t* bytes, uint32_t size, bool bigEndian, Array<WCha
   uint32_t units = size / 2;  // an odd last byte is dropped
   if (!text.TryResize(units + 1)) return false;
   uint32_t out = 0;
-  for (uint32_t i = 1; i < units; ++i) {
+  if (!bigEndian && std::endian::native == std::endian::little && units > 1) {
+    std::memcpy(text.Data, bytes + 2, size_t(units - 1) * sizeof(WChar));
+    out = units - 1;
+  }
+  for (uint32_t i = out + 1; i < units; ++i) {
     uint8_t first = bytes[2 * i], second = bytes[2 * i + 1];
     text[out++] = bigEndian ? WChar(first << 8 | second) : WChar(second << 8 | first);
   }
@@ -45,19 +53,10 @@ bool IsBlank(WChar c) { return c == u' ' || c == u'\t'; }
 bool IsLineBreak(WChar c) { return c == u'\r' || c == u'\n'; }
 
 // Splits the text in place at CR, LF and NUL; a NUL ends the text.
-void SplitLines(WChar* p, StringList& list) {
-  while (*p) {
-    WChar* line = p;
-    while (*p && !IsLineBreak(*p)) ++p;
-    WChar ended = *p;
-    *p = 0;
-    WChar* end = p;
-    while (end > line && IsBlank(end[-1])) *--end = 0;
-    if (end > line) list.AddString(line);
-    if (ended == 0) return;
-    ++p;
-    while (IsLineBreak(*p)) ++p;
-  }
+void SplitLines(Array<WChar>& text, StringList& list) {
+  WChar* p = text.Data;
+  std::u16string_view line;
+  while (NextTextLine(p, text.Data + text.Count, line)) list.AddString(line.data());
 }
 }  // namespace
 
@@ -71,12 +70,30 @@ TextEncoding DetectTextEncoding(const uint8_t* bytes, size_t size) {
   return TextEncoding::Ansi;
 }
 
+bool NextTextLine(WChar*& p, const WChar* end, std::u16string_view& line) {
+  while (p < end && *p) {
+    WChar* start = p;
+    // Tabs and the other control characters below CR stop the fast scan too; the line goes on.
+    while ((p = const_cast<WChar*>(FindUnitAtMost(p, end, u'\r'))) < end && *p && !IsLineBreak(*p)) ++p;
+    WChar* stop = p;
+    if (p < end && *p) {
+      *p++ = 0;
+      while (p < end && IsLineBreak(*p)) ++p;
+    }
+    while (stop > start && IsBlank(stop[-1])) *--stop = 0;
+    if (stop > start) {
+      line = {start, size_t(stop - start)};
+      return true;
+    }
+  }
+  return false;
+}
+
 namespace {
-// False when memory ran out; nothing was added then.
-bool AddTextLinesChecked(Array<uint8_t>& bytes, StringList& list) {
+// The whole file's bytes as a terminated text; false when memory ran out.
+bool DecodeText(Array<uint8_t>& bytes, Array<WChar>& text) {
   const uint32_t size = bytes.Count;
   const bool bigEndian = StartsWith(bytes.Data, size, {0xFE, 0xFF});
-  Array<WChar> text;
   switch (DetectTextEncoding(bytes.Data, size)) {
     case TextEncoding::Utf16:
       if (!Utf16ToText(bytes.Data, size, bigEndian, text)) return false;
@@ -92,17 +109,23 @@ bool AddTextLinesChecked(Array<uint8_t>& bytes, StringList& list) {
       AnsiToWide(reinterpret_cast<const char*>(bytes.Data), text.Data, text.Count);
       break;
   }
+  return true;
+}
+
+// False when memory ran out; nothing was added then.
+bool AddTextLinesChecked(Array<uint8_t>& bytes, StringList& list) {
+  Array<WChar> text;
+  if (!DecodeText(bytes, text)) return false;
   // The lines never take more room than the text: room for them at once, rather than a move of
   // all stored so far at every growth step.
   uint32_t stored = list.Chars.Count;
   if (!list.Chars.TryResize(stored + text.Count)) return false;
   list.Chars.Resize(stored);
-  SplitLines(text.Data, list);
+  SplitLines(text, list);
   return true;
 }
 
-bool ReadTextLinesChecked(File& file, StringList& list) {
-  Array<uint8_t> bytes;
+bool ReadBytes(File& file, Array<uint8_t>& bytes) {
   if (!bytes.Grow(kReadPiece)) return false;
   uint32_t total = 0;
   for (;;) {
@@ -113,7 +136,12 @@ bool ReadTextLinesChecked(File& file, StringList& list) {
     if (!bytes.Grow(read)) return false;  // kReadPiece free bytes follow the data again
   }
   bytes.Resize(total);
-  return AddTextLinesChecked(bytes, list);
+  return true;
+}
+
+bool ReadTextLinesChecked(File& file, StringList& list) {
+  Array<uint8_t> bytes;
+  return ReadBytes(file, bytes) && AddTextLinesChecked(bytes, list);
 }
 }  // namespace
 
@@ -131,6 +159,19 @@ TextRead TryReadTextFile(const WChar* name, StringList& list) {
   File file;
   if (!file.Open(path, 0)) return TextRead::NotOpened;
   return ReadTextLinesChecked(file, list) ? TextRead::Read : TextRead::OutOfMemory;
+}
+
+TextRead TryReadText(const WChar* name, Array<WChar>& text) {
+  WChar path[kPathCapacity];
+  CopyText(path, name, kPathCapacity);
+  File file;
+  if (!file.Open(path, 0)) return TextRead::NotOpened;
+  Array<uint8_t> bytes;
+  if (!ReadBytes(file, bytes) || !DecodeText(bytes, text)) {
+    text.Release();
+    return TextRead::OutOfMemory;
+  }
+  return TextRead::Read;
 }
 
 bool ReadTextFile(const WChar* name, StringList& list) {

@@ -3,6 +3,7 @@
 // UTF-16 only with a mark and some evidence in the high bytes, the ANSI code page otherwise.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "common/array.h"
 #include "common/file.h"
@@ -22,6 +23,15 @@ enum class TextRead { Read, NotOpened, OutOfMemory };
 // ReadTextFile for a reader that carries on when memory runs out: OutOfMemory then, nothing
 // reported and nothing of the file added.
 TextRead TryReadTextFile(const WChar* name, StringList& list);
+
+// The whole file decoded as ReadTextFile decodes it, terminated, for a reader that takes its lines
+// where they are (NextTextLine): `text` is replaced. OutOfMemory as TryReadTextFile, `text` empty.
+TextRead TryReadText(const WChar* name, Array<WChar>& text);
+// The next line of a decoded text from `p` on, as ReadTextFile delivers it: split in place (the
+// line is terminated), trailing blanks removed, blank lines skipped. False at the text's end, its
+// first NUL. `end` bounds the reading; the text is terminated before it, as TryReadText leaves it
+// (the end of its array).
+bool NextTextLine(WChar*& p, const WChar* end, std::u16string_view& line);
 
 // The reading part of ReadTextFile, over a file already open.
 void ReadTextLines(File& file, StringList& list);

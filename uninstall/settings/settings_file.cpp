@@ -5,7 +5,6 @@
 #include "common/file_ops.h"
 #include "common/file_replace.h"
 #include "common/paths.h"
-#include "common/string_list.h"
 #include "common/strings.h"
 #include "common/text_reader.h"
 #include "settings/data_folder.h"
@@ -49,24 +48,22 @@ bool FindSettingsFile(WChar* path) {
 // False when the file cannot be opened. The one place where running out of memory does not end
 // the run: it is reported, and what was parsed until then is kept.
 bool ReadSettingsEntries(const WChar* path) {
-  StringList lines;
-  TextRead read = TryReadTextFile(path, lines);
+  Array<WChar> decoded;
+  TextRead read = TryReadText(path, decoded);
   if (read == TextRead::NotOpened) return false;
   if (read == TextRead::OutOfMemory) {
     ErrorHandler::ReportOutOfMemory();
     return true;
   }
-  // The lines lie end to end, each terminated; the entries stay in them.
-  WChar* text = lines.Chars.Data;
-  uint32_t count = lines.Chars.Count;
-  KeepSettingsText(lines.Chars);
-  for (uint32_t at = 0; at < count;) {
-    WChar* line = text + at;
-    size_t length = TextLength(line);
-    at += uint32_t(length) + 1;
+  // The lines are split where they were decoded; the entries stay in them.
+  WChar* p = decoded.Data;
+  const WChar* end = p + decoded.Count;
+  KeepSettingsText(decoded);
+  std::u16string_view line;
+  while (NextTextLine(p, end, line)) {
     SettingsLine entry;
-    if (!ParseSettingsLine({line, length}, entry)) continue;
-    line[entry.text.data() + entry.text.size() - line] = 0;  // in place of a closing quote
+    if (!ParseSettingsLine(line, entry)) continue;
+    const_cast<WChar*>(entry.text.data())[entry.text.size()] = 0;  // in place of a closing quote
     if (!AddSettingsEntry(entry.name, entry.text, entry.kind)) {
       ErrorHandler::ReportOutOfMemory();
       break;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "common/text_scan.h"
+
 namespace {
 constexpr std::u16string_view kBinaryMark = u"bin:";
 
@@ -22,8 +24,8 @@ void AppendUnits(std::string& out, std::u16string_view text) {
 
 bool ParseSettingsLine(std::u16string_view line, SettingsLine& out) {
   if (line.empty() || !IsAsciiLetter(line[0])) return false;
-  size_t equals = line.find(u'=');
-  if (equals == line.npos) return false;
+  size_t equals = size_t(FindUnit(line.data(), line.data() + line.size(), u'=') - line.data());
+  if (equals == line.size()) return false;
   out.name = line.substr(0, equals);
   std::u16string_view value = line.substr(equals + 1);
   if (value.starts_with(u'"')) {

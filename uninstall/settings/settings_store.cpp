@@ -6,6 +6,7 @@
 #include <map>
 
 #include "common/error_handler.h"
+#include "settings/name_sort.h"
 
 namespace {
 constexpr uint32_t kNone = UINT32_MAX;
@@ -26,15 +27,29 @@ Store store;
 
 std::u16string_view NameOf(uint32_t index) { return store.entries[index].Name(); }
 
+bool NameLess(std::u16string_view a, std::u16string_view b) { return CompareNames(a, b) < 0; }
+
 bool Matches(std::u16string_view entry, std::u16string_view name, bool exact) {
   return exact ? entry == name : entry.starts_with(name);
 }
 
 void SortFileOrder() {
   if (store.fileOrderSorted) return;
+  const uint32_t count = store.fileOrder.Count;
+  auto* items = static_cast<NamePosition*>(std::malloc(size_t(count) * sizeof(NamePosition)));
   uint32_t* order = store.fileOrder.Data;
-  std::stable_sort(order, order + store.fileOrder.Count,
-                   [](uint32_t a, uint32_t b) { return NameOf(a) < NameOf(b); });
+  if (!items) {
+    // Without room for the names beside the positions: a merge sort that does with what it gets.
+    StableSortInPlace(order, count, [](uint32_t a, uint32_t b) { return NameLess(NameOf(a), NameOf(b)); });
+  } else {
+    for (uint32_t i = 0; i < count; ++i) {
+      const SettingsEntry& e = store.entries[order[i]];
+      items[i] = {e.name, e.nameLength, order[i]};
+    }
+    SortNames(items, count);
+    for (uint32_t i = 0; i < count; ++i) order[i] = items[i].position;
+    std::free(items);
+  }
   store.fileOrderSorted = true;
 }
 
@@ -43,7 +58,7 @@ uint32_t FirstFileAt(std::u16string_view name) {
   SortFileOrder();
   uint32_t* order = store.fileOrder.Data;
   return uint32_t(std::lower_bound(order, order + store.fileOrder.Count, name,
-                                   [](uint32_t a, std::u16string_view n) { return NameOf(a) < n; }) -
+                                   [](uint32_t a, std::u16string_view n) { return NameLess(NameOf(a), n); }) -
                   order);
 }
 
@@ -155,7 +170,8 @@ bool AddSettingsEntry(std::u16string_view name, std::u16string_view text, Settin
   store.entries[index].removed = false;
   uint32_t count = store.fileOrder.Count;
   store.fileOrder[count - 1] = index;
-  if (count > 1 && name < NameOf(store.fileOrder[count - 2])) store.fileOrderSorted = false;
+  if (count > 1 && store.fileOrderSorted && NameLess(name, NameOf(store.fileOrder[count - 2])))
+    store.fileOrderSorted = false;
   return true;
 }
 
@@ -168,7 +184,10 @@ std::vector<const SettingsEntry*> SettingsInNameOrder() {
   auto takeAddedUpTo = [&](const SettingsEntry* next) {
     for (; added != store.added.end(); ++added) {
       const SettingsEntry& e = store.entries[added->second];
-      if (next && (next->Name() < e.Name() || (next->Name() == e.Name() && next < &e))) break;
+      if (next) {
+        int order = CompareNames(next->Name(), e.Name());
+        if (order < 0 || (order == 0 && next < &e)) break;
+      }
       sorted.push_back(&e);
     }
   };

@@ -1,0 +1,82 @@
+#include "settings/name_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+// Names with long shared prefixes, duplicates, names that are prefixes of others, and units on
+// both sides of 0xFF (those from 0xFF on are sorted apart), up to the top of the range.
+std::vector<std::u16string> MakeNames(size_t count, std::mt19937& random) {
+  const std::u16string stems[] = {u"", u"HKCU\\Interface\\Columns\\Panel", u"HKCU\\", u"HKLM\\Profiles\\Profile",
+                                  u"Global\\"};
+  const char16_t tails[] = {u'A', u'B', u'a', u'\\', u'0', u'9', u'\x01', u'\xFE', u'\xFF', u'\u0100',
+                            u'\u4E2D', u'\xFFFF', u'\xD800'};
+  std::vector<std::u16string> names;
+  for (size_t i = 0; i < count; ++i) {
+    std::u16string name = stems[random() % std::size(stems)];
+    size_t length = random() % 7;
+    for (size_t k = 0; k < length; ++k) name += tails[random() % std::size(tails)];
+    names.push_back(name);
+  }
+  return names;
+}
+}  // namespace
+
+TEST(NameSort, SortsByCodeUnitsAndKeepsTheOrderOfEqualNames) {
+  std::mt19937 random(5);
+  for (size_t count : {0u, 1u, 2u, 31u, 32u, 33u, 700u, 20000u}) {
+    auto names = MakeNames(count, random);
+    std::vector<NamePosition> items;
+    for (uint32_t i = 0; i < names.size(); ++i) items.push_back({names[i].data(), uint32_t(names[i].size()), i});
+    SortNames(items.data(), uint32_t(items.size()));
+
+    std::vector<uint32_t> expected(names.size());
+    for (uint32_t i = 0; i < expected.size(); ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) { return names[a] < names[b]; });
+    std::vector<uint32_t> sorted;
+    for (const NamePosition& item : items) sorted.push_back(item.position);
+    ASSERT_EQ(sorted, expected) << "count " << count;
+    for (const NamePosition& item : items) ASSERT_EQ(item.name, names[item.position].data());
+  }
+}
+
+TEST(NameSort, ManyNamesOfOneLongPrefixAndAllEqual) {
+  // The sort recurses into the smaller buckets only, whatever the names look like.
+  std::vector<std::u16string> names;
+  for (int i = 0; i < 5000; ++i) names.push_back(std::u16string(3000, u'k') + (i % 2 ? u"b" : u"a"));
+  for (int i = 0; i < 3000; ++i) names.push_back(u"same");
+  std::vector<NamePosition> items;
+  for (uint32_t i = 0; i < names.size(); ++i) items.push_back({names[i].data(), uint32_t(names[i].size()), i});
+  SortNames(items.data(), uint32_t(items.size()));
+  for (uint32_t i = 0; i < 2500; ++i) ASSERT_EQ(items[i].position, 2 * i);
+  for (uint32_t i = 0; i < 2500; ++i) ASSERT_EQ(items[2500 + i].position, 2 * i + 1);
+  for (uint32_t i = 0; i < 3000; ++i) ASSERT_EQ(items[5000 + i].position, 5000 + i);
+}
+
+TEST(NameSort, CompareNamesOrdersAsCodeUnitsDo) {
+  std::mt19937 random(9);
+  auto names = MakeNames(400, random);
+  for (const auto& a : names)
+    for (size_t k = 0; k < 20; ++k) {
+      const auto& b = names[random() % names.size()];
+      int expected = std::u16string_view(a).compare(b);
+      ASSERT_EQ(CompareNames(a, b), expected < 0 ? -1 : expected > 0 ? 1 : 0);
+    }
+}
+
+TEST(NameSort, TheInPlaceSortIsStableToo) {
+  std::mt19937 random(21);
+  for (size_t count : {0u, 1u, 2u, 3u, 100u, 5000u}) {
+    auto names = MakeNames(count, random);
+    std::vector<uint32_t> order(names.size()), expected(names.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = expected[i] = i;
+    auto less = [&](uint32_t a, uint32_t b) { return names[a] < names[b]; };
+    StableSortInPlace(order.data(), order.size(), less);
+    std::stable_sort(expected.begin(), expected.end(), less);
+    ASSERT_EQ(order, expected) << "count " << count;
+  }
+}
