@@ -104,7 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : kRemovable) {
       const bool listed =
           std::any_of(entries.begin(), entries.end(), [&](const std::string& e) { return SameNoCase(e, name); });
-      if (listed) FUZZ_CHECK(!sim::PathExists(kFolder + u"\\" + std::u16string(name, name + std::strlen(name))));
+      // A file in use renamed after the listed file had gone may take its name: it goes at the restart.
+      const std::u16string path = kFolder + u"\\" + std::u16string(name, name + std::strlen(name));
+      const auto moves = sim::PendingRestartMoves();
+      const bool scheduled = std::any_of(moves.begin(), moves.end(), [&](const sim::RestartMove& m) {
+        return CompareNoCase(m.from.c_str(), path.c_str()) == 0;
+      });
+      if (listed) FUZZ_CHECK(!sim::PathExists(path) || scheduled);
     }
   });
   return 0;
