@@ -5,7 +5,7 @@
 // Given a work table (work_table.h), it also does the fixed work that uninstalling does beside
 // the list, with the least calls: COM started, the table's keys, values, shortcuts and folders
 // removed (and the values given back written) before the list, the shell told twice that
-// associations changed, and, at the end, a hidden command interpreter started.
+// associations changed (once waiting for the delivery), and, at the end, a hidden command interpreter started.
 #include <windows.h>
 
 #include <objbase.h>
@@ -42,7 +42,9 @@ void RemoveIntegration(const std::vector<WorkItem>& items) {
       RemoveDirectoryW(f[0].c_str());
     }
   }
-  for (int i = 0; i < 2; ++i) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+  // As uninstalling tells it: once waiting for the delivery, once not.
+  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
+  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
 void StartHiddenInterpreter() {
