@@ -2,6 +2,7 @@
 // them, each test in a scratch folder of its own.
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "common/file.h"
 #include "common/file_ops.h"
@@ -54,6 +55,24 @@ struct LinkObject {
   }
 };
 }  // namespace
+
+// Uninstalling starts COM without OLE (the multithreaded apartment): shell links work there too.
+// On a thread of its own, since this one holds OLE's apartment.
+TEST_F(ShellContract, ComWithoutOleServesShellLinks) {
+  std::u16string target = In(u"app.exe"), lnk = In(u"Mta.lnk");
+  MakeFileAt(target);
+  std::thread([&] {
+    ASSERT_TRUE(platform::ComStart());
+    {
+      LinkObject o;
+      ASSERT_NE(o.file, nullptr);
+      EXPECT_EQ(platform::SetLinkPath(o.link, target.c_str()), win::kSOk);
+      EXPECT_EQ(platform::SaveLinkFile(o.file, lnk.c_str(), true), win::kSOk);
+    }
+    platform::ComStop();
+  }).join();
+  EXPECT_TRUE(Exists(lnk));
+}
 
 TEST_F(ShellContract, ALinkIsSavedAndReadBack) {
   std::u16string target = In(u"app.exe"), icon = In(u"theme.ico"), lnk = In(u"App.lnk");

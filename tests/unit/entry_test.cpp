@@ -35,17 +35,18 @@ TEST_F(Entry, StartsUpAndReleasesInOrder) {
   EXPECT_NE(Process().AppIcon, nullptr);
 }
 
-// Each mode loads only what it uses: OLE for a mode that changes the system, the rich edit
-// control, the icon and the bold font for setup's dialogs.
+// Each mode loads only what it uses: OLE for setup's shortcuts and dialogs, COM without OLE's
+// window for uninstalling, the rich edit control, the icon and the bold font for setup's dialogs.
 TEST_F(Entry, StartUpLoadsOnlyWhatTheModeNeeds) {
   struct Case {
     const char16_t* commandLine;
-    size_t ole, richEdit, fonts;
-  } cases[] = {{u"uninstall.exe /setup", 1, 1, 1},
-               {u"uninstall.exe /S", 1, 0, 0},  // uninstall mode
-               {u"uninstall.exe /wait", 0, 0, 0},
-               {u"uninstall.exe /warning", 0, 0, 0},
-               {u"uninstall.exe /unknown", 0, 0, 0}};
+    size_t ole, com, richEdit, fonts;
+  } cases[] = {{u"uninstall.exe /setup", 1, 0, 1, 1},
+               {u"uninstall.exe /S", 0, 1, 0, 0},  // uninstall mode
+               {u"uninstall.exe", 0, 1, 0, 0},
+               {u"uninstall.exe /wait", 0, 0, 0, 0},
+               {u"uninstall.exe /warning", 0, 0, 0, 0},
+               {u"uninstall.exe /unknown", 0, 0, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(c.commandLine));
     SetUp();
@@ -53,10 +54,13 @@ TEST_F(Entry, StartUpLoadsOnlyWhatTheModeNeeds) {
     RunProcess(sim::kExeModule);
     EXPECT_EQ(sim::CountCalls("OleInitialize"), c.ole);
     EXPECT_EQ(sim::CountCalls("OleUninitialize"), c.ole);
+    EXPECT_EQ(sim::CountCalls("CoInitializeEx"), c.com);
+    EXPECT_EQ(sim::CountCalls("CoUninitialize"), c.com);
     EXPECT_EQ(sim::CountCalls("LoadLibraryW"), c.richEdit);
     EXPECT_EQ(sim::CountCalls("CreateFontW"), c.fonts);
     EXPECT_EQ(sim::CountCalls("LoadIconW") > 0, c.fonts > 0);
     EXPECT_FALSE(sim::machine().oleStarted);
+    EXPECT_FALSE(sim::machine().comStarted);
   }
 }
 

@@ -112,6 +112,7 @@ constexpr CallError kCallErrors[] = {
     {"DeleteObject", win::kErrorInvalidHandle},
     // Shell and COM: failures are HRESULTs.
     {"OleInitialize", kEOutOfMemory},
+    {"CoInitializeEx", kEOutOfMemory},
     {"CoCreateInstance", kEOutOfMemory},
     {"QueryInterface", kENoInterface},
     {"IPersistFile::Load", kEAccessDenied},

@@ -35,9 +35,13 @@ int RunEntry(platform::ModuleHandle exeInstance) {
   ParseRunMode(setupRequested, uninstallRequested);
   LogRunStart(setupRequested, uninstallRequested);
   // Each mode loads only what it uses: the switches that end at once (/wait, /warning) nothing,
-  // uninstalling OLE alone, setup also what its dialogs show.
-  bool oleStarted = setupRequested || uninstallRequested;
+  // uninstalling COM alone (the system version query), setup OLE and what its dialogs show.
+  // Uninstalling makes no shortcut and no dialog: its apartment needs no window, so a silent run
+  // never waits for the desktop to be there.
+  bool oleStarted = setupRequested;
+  bool comStarted = !setupRequested && uninstallRequested;
   if (oleStarted) platform::OleStart();
+  if (comStarted) platform::ComStart();
   platform::ModuleHandle richEdit = nullptr;
   if (setupRequested) {
     richEdit = LoadSystemLibrary(u"riched20.dll");
@@ -50,6 +54,7 @@ int RunEntry(platform::ModuleHandle exeInstance) {
 
   if (richEdit) platform::UnloadModule(richEdit);
   if (oleStarted) platform::OleStop();
+  if (comStarted) platform::ComStop();
   if (Process().BoldFont) platform::DeleteGdiObject(Process().BoldFont);
   return CurrentRun().ExitCode;
 }

@@ -7,6 +7,7 @@
 //   demo_helper.exe other-owners
 //   demo_helper.exe snapshot <file> <installation folder>
 //   demo_helper.exe report <before> <after> <report file>
+//   demo_helper.exe work-table <before> <after> <table file>   (the yardsticks' table, work_table.h)
 //   demo_helper.exe drive <pictures folder> <seconds> <program> [arguments...]
 //   demo_helper.exe first-window <program> [arguments...]
 #include <windows.h>
@@ -20,6 +21,7 @@
 
 #include "wine/cycle/demo_system.h"
 #include "wine/cycle/system_snapshot.h"
+#include "wine/cycle/work_table.h"
 #include "wine/process_driver.h"
 
 namespace {
@@ -287,6 +289,11 @@ int wmain(int argc, wchar_t** argv) {
     if (!LoadSnapshot(args[1], before) || !LoadSnapshot(args[2], after)) return 1;
     return WriteUtf8(args[3], DescribeChanges(CompareSnapshots(before, after))) ? 0 : 1;
   }
+  if (command == L"work-table" && args.size() == 4) {
+    Snapshot before, after;
+    if (!LoadSnapshot(args[1], before) || !LoadSnapshot(args[2], after)) return 1;
+    return WriteWorkTable(CompareSnapshots(before, after), args[3]) ? 0 : 1;
+  }
   if (command == L"drive" && args.size() >= 4) {
     std::wstring arguments;
     for (size_t i = 4; i < args.size(); ++i) arguments += (i > 4 ? L" " : L"") + args[i];
@@ -297,6 +304,6 @@ int wmain(int argc, wchar_t** argv) {
     for (size_t i = 2; i < args.size(); ++i) arguments += (i > 2 ? L" " : L"") + args[i];
     return FirstWindow(args[1], arguments);
   }
-  fprintf(stderr, "usage: demo_helper.exe install|other-owners|snapshot|report|drive|first-window ...\n");
+  fprintf(stderr, "usage: demo_helper.exe install|other-owners|snapshot|report|work-table|drive|first-window ...\n");
   return 2;
 }

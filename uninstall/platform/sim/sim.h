@@ -128,6 +128,7 @@ struct Machine {
   int screenDpi = 96;  // 0: no screen device context
   std::vector<Font> fonts;
   bool oleStarted = false;
+  bool comStarted = false;  // the multithreaded apartment, without OLE
   bool layoutRightToLeft = false;
   std::vector<ShellNotification> shellNotifications;
   // Another party acting while the tool runs: called with each call's Win32 name as it is made.

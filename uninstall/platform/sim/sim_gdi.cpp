@@ -52,6 +52,17 @@ void OleStop() {
   sim::machine().oleStarted = false;
 }
 
+bool ComStart() {
+  if (sim::detail::Fails("CoInitializeEx")) return false;
+  sim::machine().comStarted = true;
+  return true;
+}
+
+void ComStop() {
+  sim::detail::Enter("CoUninitialize");
+  sim::machine().comStarted = false;
+}
+
 void EndProcess(uint32_t status) {
   sim::detail::Enter("ExitProcess");
   throw sim::ProcessEnded{status};

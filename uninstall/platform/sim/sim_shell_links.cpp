@@ -115,7 +115,7 @@ using sim::FromPersist;
 HResult CreateShellLink(ShellLinkObject* link) {
   *link = nullptr;
   if (uint32_t e = sim::detail::Enter("CoCreateInstance")) return HResult(e);
-  if (!sim::machine().oleStarted) return win::kCoENotInitialized;
+  if (!sim::machine().oleStarted && !sim::machine().comStarted) return win::kCoENotInitialized;
   auto& objects = sim::Objects();
   uintptr_t number = objects.next++;
   objects.live[number].references = 1;

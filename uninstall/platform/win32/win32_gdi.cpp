@@ -26,6 +26,8 @@ IconHandle LoadIconResource(ModuleHandle module, const WChar* name) {
 
 bool OleStart() { return SUCCEEDED(::OleInitialize(nullptr)); }
 void OleStop() { ::OleUninitialize(); }
+bool ComStart() { return SUCCEEDED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED)); }
+void ComStop() { ::CoUninitialize(); }
 
 void EndProcess(uint32_t status) { ::ExitProcess(status); }
 
