@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/stable_sort.h"
+
 namespace {
 // Names with long shared prefixes, duplicates, names that are prefixes of others, and units on
 // both sides of 0xFF (those from 0xFF on are sorted apart), up to the top of the range.
@@ -75,7 +77,13 @@ TEST(NameSort, TheInPlaceSortIsStableToo) {
     std::vector<uint32_t> order(names.size()), expected(names.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = expected[i] = i;
     auto less = [&](uint32_t a, uint32_t b) { return names[a] < names[b]; };
-    StableSortInPlace(order.data(), order.size(), less);
+    StableSortIndexes(
+        order.data(), order.size(),
+        [](uint32_t a, uint32_t b, const void* context) {
+          const auto& n = *static_cast<const std::vector<std::u16string>*>(context);
+          return n[a] < n[b];
+        },
+        &names);
     std::stable_sort(expected.begin(), expected.end(), less);
     ASSERT_EQ(order, expected) << "count " << count;
   }

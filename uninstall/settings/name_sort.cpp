@@ -113,7 +113,6 @@ void RadixSort(NamePosition* items, NamePosition* scratch, uint32_t n, size_t un
   }
 }
 
-bool Less(const NamePosition& a, const NamePosition& b) { return CompareNames(NameOf(a), NameOf(b)) < 0; }
 }  // namespace
 
 int CompareNames(std::u16string_view a, std::u16string_view b) {
@@ -122,13 +121,11 @@ int CompareNames(std::u16string_view a, std::u16string_view b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-void SortNames(NamePosition* items, uint32_t count) {
-  if (count < 2) return;
+bool SortNames(NamePosition* items, uint32_t count) {
+  if (count < 2) return true;
   auto* scratch = static_cast<NamePosition*>(std::malloc(size_t(count) * sizeof(NamePosition)));
-  if (!scratch) {
-    StableSortInPlace(items, count, Less);
-    return;
-  }
+  if (!scratch) return false;
   RadixSort(items, scratch, count, 0, Level::Unit);
   std::free(scratch);
+  return true;
 }

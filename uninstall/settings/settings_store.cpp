@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 #include "common/error_handler.h"
+#include "common/stable_sort.h"
 #include "settings/name_sort.h"
 
 namespace {
@@ -19,9 +19,9 @@ struct Store {
   // on the first lookup.
   Array<uint32_t> fileOrder;
   bool fileOrderSorted = true;
-  // Entries added since by name: no two of them alive with one name, none with a live file entry's
-  // name when added.
-  std::map<std::u16string_view, uint32_t> added;
+  // The entries added since, by name: no two of them alive with one name, none with a live file
+  // entry's name when added. A run adds few, so a sorted array does.
+  Array<uint32_t> added;
 };
 Store store;
 
@@ -38,18 +38,21 @@ void SortFileOrder() {
   const uint32_t count = store.fileOrder.Count;
   auto* items = static_cast<NamePosition*>(std::malloc(size_t(count) * sizeof(NamePosition)));
   uint32_t* order = store.fileOrder.Data;
-  if (!items) {
-    // Without room for the names beside the positions: a merge sort that does with what it gets.
-    StableSortInPlace(order, count, [](uint32_t a, uint32_t b) { return NameLess(NameOf(a), NameOf(b)); });
-  } else {
+  bool sorted = false;
+  if (items) {
     for (uint32_t i = 0; i < count; ++i) {
       const SettingsEntry& e = store.entries[order[i]];
       items[i] = {e.name, e.nameLength, order[i]};
     }
-    SortNames(items, count);
-    for (uint32_t i = 0; i < count; ++i) order[i] = items[i].position;
+    sorted = SortNames(items, count);
+    if (sorted)
+      for (uint32_t i = 0; i < count; ++i) order[i] = items[i].position;
     std::free(items);
   }
+  // Without room for the names beside the positions: a merge sort that does with what it gets.
+  if (!sorted)
+    StableSortIndexes(order, count, [](uint32_t a, uint32_t b, const void*) { return NameLess(NameOf(a), NameOf(b)); },
+                      nullptr);
   store.fileOrderSorted = true;
 }
 
@@ -60,6 +63,14 @@ uint32_t FirstFileAt(std::u16string_view name) {
   return uint32_t(std::lower_bound(order, order + store.fileOrder.Count, name,
                                    [](uint32_t a, std::u16string_view n) { return NameLess(NameOf(a), n); }) -
                   order);
+}
+
+// The added entries' positions in name order from the first whose name is at least `name`.
+uint32_t FirstAddedAt(std::u16string_view name) {
+  uint32_t* added = store.added.Data;
+  return uint32_t(std::lower_bound(added, added + store.added.Count, name,
+                                   [](uint32_t a, std::u16string_view n) { return NameLess(NameOf(a), n); }) -
+                  added);
 }
 
 // The first live entry of exactly this name, or kNone.
@@ -73,8 +84,8 @@ uint32_t FirstLive(std::u16string_view name) {
       break;
     }
   }
-  auto added = store.added.find(name);
-  if (added != store.added.end() && added->second < found) found = added->second;
+  uint32_t at = FirstAddedAt(name);
+  if (at < store.added.Count && NameOf(store.added[at]) == name && store.added[at] < found) found = store.added[at];
   return found;
 }
 
@@ -121,7 +132,10 @@ void SettingsSet(const WChar* name, const WChar* text, SettingsKind kind) {
   e.ownsText = true;
   e.textLength = uint32_t(value.size());
   e.removed = false;
-  store.added.emplace(e.Name(), index);
+  uint32_t at = FirstAddedAt(key);
+  store.added.AddItems(1);
+  std::memmove(&store.added[at + 1], &store.added[at], (store.added.Count - 1 - at) * sizeof(uint32_t));
+  store.added[at] = index;
 }
 
 const WChar* SettingsGet(const WChar* name) {
@@ -136,12 +150,12 @@ void SettingsDelete(const WChar* name, bool exact) {
     if (!Matches(e.Name(), key, exact)) break;
     Forget(e);
   }
-  auto added = store.added.lower_bound(key);
-  while (added != store.added.end() && Matches(added->first, key, exact)) {
-    uint32_t index = added->second;
-    added = store.added.erase(added);
-    Forget(store.entries[index]);
-  }
+  uint32_t first = FirstAddedAt(key), end = first;
+  for (; end < store.added.Count && Matches(NameOf(store.added[end]), key, exact); ++end)
+    Forget(store.entries[store.added[end]]);
+  if (end == first) return;
+  std::memmove(&store.added[first], &store.added[end], (store.added.Count - end) * sizeof(uint32_t));
+  store.added.Count -= end - first;
 }
 
 bool SettingsAny(const WChar* name, bool exact) {
@@ -151,8 +165,8 @@ bool SettingsAny(const WChar* name, bool exact) {
     if (!Matches(e.Name(), key, exact)) break;
     if (!e.removed) return true;
   }
-  auto added = store.added.lower_bound(key);
-  return added != store.added.end() && Matches(added->first, key, exact);
+  uint32_t at = FirstAddedAt(key);
+  return at < store.added.Count && Matches(NameOf(store.added[at]), key, exact);
 }
 
 void KeepSettingsText(Array<WChar>& text) {
@@ -180,10 +194,10 @@ std::vector<const SettingsEntry*> SettingsInNameOrder() {
   std::vector<const SettingsEntry*> sorted;
   sorted.reserve(store.entries.Count);
   // The two indexes merged; between entries of one name the earlier added goes first.
-  auto added = store.added.begin();
+  uint32_t added = 0;
   auto takeAddedUpTo = [&](const SettingsEntry* next) {
-    for (; added != store.added.end(); ++added) {
-      const SettingsEntry& e = store.entries[added->second];
+    for (; added < store.added.Count; ++added) {
+      const SettingsEntry& e = store.entries[store.added[added]];
       if (next) {
         int order = CompareNames(next->Name(), e.Name());
         if (order < 0 || (order == 0 && next < &e)) break;
@@ -207,7 +221,7 @@ void ClearSettingsEntries() {
   store.fileOrder.Release();
   store.fileText.Release();
   store.fileOrderSorted = true;
-  store.added.clear();
+  store.added.Release();
 }
 
 void LimitSettingsEntries(uint32_t count) { store.entries.MaxCount = count; }

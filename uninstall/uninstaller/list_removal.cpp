@@ -8,6 +8,7 @@
 #include "common/format.h"
 #include "common/long_form.h"
 #include "common/paths.h"
+#include "common/stable_sort.h"
 #include "common/strings.h"
 #include "platform/file_moves.h"
 #include "platform/files.h"
@@ -94,9 +95,12 @@ unsigned Depth(const WChar* path) {
 unsigned RemovePendingFolders(PendingFolders& pending) {
   uint32_t* first = pending.starts.Data;
   uint32_t* last = first + pending.starts.Count;
-  std::stable_sort(first, last, [&](uint32_t a, uint32_t b) {
-    return Depth(&pending.text[a]) > Depth(&pending.text[b]);
-  });
+  StableSortIndexes(
+      first, size_t(last - first),
+      [](uint32_t a, uint32_t b, const void* text) {
+        return Depth(static_cast<const WChar*>(text) + a) > Depth(static_cast<const WChar*>(text) + b);
+      },
+      pending.text.Data);
   unsigned removed = 0;
   for (;;) {
     uint32_t* kept = first;
