@@ -106,9 +106,13 @@ void DeleteFilesIn(const WChar* folder) {
     if (!found.IsDir) RemoveFile(found.Name);
 }
 
+void MakeGroupFolder(const WChar* group) {
+  if (platform::CreateFolder(group)) LogFileChange("folder made: ", group);
+}
+
 void MakeGroup(const WChar* group) {
   DeleteFilesIn(group);
-  if (platform::CreateFolder(group)) LogFileChange("folder made: ", group);
+  MakeGroupFolder(group);
 }
 
 // Elevated, the user's group lies wherever the user's own registry ("User Shell Folders") says,
@@ -205,7 +209,7 @@ void CreateShortcuts(const IntegrationOptions& options, WChar* groupPathOut, siz
     if (options.Programs) {
       if (groupPathOut) CopyText(groupPathOut, group, capacity);
       if (elevated)
-        platform::CreateFolder(group);  // the files already there may be anyone's
+        MakeGroupFolder(group);  // the files already there may be anyone's
       else
         MakeGroup(group);
       FillGroup(group, texts, workingFolder, icon);
