@@ -129,7 +129,7 @@ class Parser {
     char name[kKeyBytes], key[kKeyBytes];
     ToAnsi(p, length, name);
     AppendKey(key, AppendKey(key, 0, prefix_), name);
-    uint32_t hash = store_.FindKeyHash(key);  // with the whole key, before the cut
+    uint32_t row = store_.FindKeyRow(key);  // with the whole key, before the cut
     if (observer_) std::memcpy(fullKey_, key, kKeyBytes);
     key[kLanguageKeyBytes] = 0;
 
@@ -164,7 +164,7 @@ class Parser {
     if (count > 0 && value_[count - 1] == u'"') --count;
     size_t first = count > 0 && value_[0] == u'"' ? 1 : 0;
     if (observer_) observer_->EntryLine(line, fullKey_, written, size_t(p - written), value_ + first, count - first);
-    store_.AddEntry(hash, key, value_ + first, count - first);
+    store_.AddEntry(row, key, value_ + first, count - first);
     return p;
   }
 
