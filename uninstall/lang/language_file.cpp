@@ -29,8 +29,7 @@ void FillPositions(Array<uint32_t>& index, uint32_t count) {
 }
 
 // The slot of a key in KeySlots: eight bytes per step, where the rows' own hash takes one.
-uint32_t SlotHash(const char* key) {
-  const size_t length = std::strlen(key);
+uint32_t SlotHash(const char* key, size_t length) {
   uint64_t h = length;
   size_t at = 0;
   for (; at + 8 <= length; at += 8) {
@@ -102,7 +101,7 @@ void LanguageFile::IndexKeyTable() {
   KeySlots.Resize(slots);
   for (uint32_t i = 0; i < slots; ++i) KeySlots[i] = 0;
   for (uint32_t row = 0; row < rows.size(); ++row) {
-    uint32_t at = SlotHash(rows[row].key) & (slots - 1);
+    uint32_t at = SlotHash(rows[row].key, std::strlen(rows[row].key)) & (slots - 1);
     while (KeySlots[at]) at = (at + 1) & (slots - 1);
     KeySlots[at] = row + 1;
   }
@@ -174,17 +173,17 @@ void LanguageFile::IndexEntries() {
   EntryRows.Release();
 }
 
-uint32_t LanguageFile::FindKeyRow(const char* key) const {
+uint32_t LanguageFile::FindKeyRow(const char* key, size_t length) const {
   if (KeySlots.Count == 0) return kNoKeyRow;
   auto rows = StringKeyTable();
   const uint32_t mask = KeySlots.Count - 1;
-  for (uint32_t at = SlotHash(key) & mask; KeySlots[at]; at = (at + 1) & mask)
+  for (uint32_t at = SlotHash(key, length) & mask; KeySlots[at]; at = (at + 1) & mask)
     if (std::strcmp(rows[KeySlots[at] - 1].key, key) == 0) return KeySlots[at] - 1;
   return kNoKeyRow;
 }
 
 uint32_t LanguageFile::FindKeyHash(const char* key) const {
-  const uint32_t row = FindKeyRow(key);
+  const uint32_t row = FindKeyRow(key, std::strlen(key));
   return row == kNoKeyRow ? 0 : StringKeyTable()[row].hash;
 }
 

@@ -61,7 +61,8 @@ class LanguageFile {
 
   // The parser's side of the store.
   static constexpr uint32_t kNoKeyRow = UINT32_MAX;
-  uint32_t FindKeyRow(const char* key) const;   // the key table row with this key, or kNoKeyRow
+  // The key table row with this key of `length` bytes, or kNoKeyRow.
+  uint32_t FindKeyRow(const char* key, size_t length) const;
   uint32_t FindKeyHash(const char* key) const;  // hash of the key table row with this key, or 0
   // `row` from FindKeyRow with the whole key; the entry's hash is that row's.
   void AddEntry(uint32_t row, const char* key, const WChar* value, size_t length);
