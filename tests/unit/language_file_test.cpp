@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "lang/string_key_table.h"
 #include "lang/string_lookup.h"
@@ -222,6 +223,41 @@ TEST_F(LanguageText, NothingIsFoundBeforeALoad) {
   // A file without entries is no better.
   Parse(u"; only a comment");
   EXPECT_FALSE(store.GetKeyById(5101, kLanguageString, nullptr, key, sizeof key));
+}
+
+// Keys of the key table and other keys between them, each twice, in reverse order: both indexes
+// come out in order and every key finds an entry with its own value.
+TEST_F(LanguageText, TableKeysAndOtherKeysAreIndexedTogether) {
+  std::u16string text;
+  std::vector<std::string> keys;
+  auto rows = StringKeyTable();
+  for (size_t i = rows.size(); i-- > 0;) {
+    std::string key = rows[i].key;
+    ASSERT_LT(key.size(), kLanguageKeyBytes) << key;  // table keys are never cut
+    size_t colon = key.find(':');
+    std::string prefix = key.substr(0, colon), name = key.substr(colon + 1);
+    std::string section = prefix == "s" ? ":STRINGS" : ":DIALOG " + prefix.substr(1);
+    for (const std::string& n : {name, name + "0", name.substr(0, name.size() - 1), name}) {
+      text += std::u16string(section.begin(), section.end()) + u"\n";
+      std::string line = n + " v" + prefix + ":" + n;
+      text += std::u16string(line.begin(), line.end()) + u"\n";
+      keys.push_back(prefix + ":" + n);
+    }
+  }
+  Parse(text);
+  ASSERT_EQ(store.Entries.Count, keys.size());
+  for (uint32_t i = 1; i < store.Entries.Count; ++i) {
+    EXPECT_LE(std::strcmp(store.Entries[store.EntryKeyIndex[i - 1]].key, store.Entries[store.EntryKeyIndex[i]].key), 0);
+    EXPECT_LE(store.Entries[store.EntryHashIndex[i - 1]].hash, store.Entries[store.EntryHashIndex[i]].hash);
+  }
+  for (const std::string& key : keys) {
+    std::u16string expected = u"v" + std::u16string(key.begin(), key.end());
+    EXPECT_EQ(ValueOf(store, key.c_str()), expected);
+    uint32_t hash = 0;
+    for (const auto& row : rows)
+      if (key == row.key) hash = row.hash;
+    EXPECT_EQ(store.FindKeyHash(key.c_str()), hash) << key;
+  }
 }
 
 TEST_F(LanguageText, EveryTableRowIsFoundById) {

@@ -28,6 +28,21 @@ void FillPositions(Array<uint32_t>& index, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) index[i] = i;
 }
 
+// The slot of a key in KeySlots: eight bytes per step, where the rows' own hash takes one.
+uint32_t SlotHash(const char* key, size_t length) {
+  uint64_t h = length;
+  size_t at = 0;
+  for (; at + 8 <= length; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, key + at, 8);
+    h = (h ^ word) * 0x9E3779B97F4A7C15u;
+  }
+  uint64_t tail = 0;
+  for (; at < length; ++at) tail = tail << 8 | uint8_t(key[at]);
+  h = (h ^ tail) * 0x9E3779B97F4A7C15u;
+  return uint32_t(h >> 32);
+}
+
 // A name without a backslash names a file in the executable's folder.
 void ResolvePath(const WChar* path, WChar* out) {
   for (const WChar* p = path; *p; ++p)
@@ -45,6 +60,9 @@ LanguageFile::~LanguageFile() { Clear(); }
 void LanguageFile::Clear() {
   ReleaseEntries();
   KeyIndex.Release();
+  KeySlots.Release();
+  KeyRank.Release();
+  HashRank.Release();
   IdIndex.Release();
   RightToLeft = false;
 }
@@ -53,6 +71,7 @@ void LanguageFile::ReleaseEntries() {
   Entries.Release();
   EntryHashIndex.Release();
   EntryKeyIndex.Release();
+  EntryRows.Release();
   PoolRelease(KeyStorage);
   PoolRelease(ValueStorage);
 }
@@ -76,6 +95,23 @@ void LanguageFile::IndexKeyTable() {
   FillPositions(KeyIndex, uint32_t(rows.size()));
   std::sort(KeyIndex.Data, KeyIndex.Data + KeyIndex.Count,
             [&](uint32_t a, uint32_t b) { return KeyLess(rows[a].key, rows[b].key); });
+  // Open addressing at most half full: a key the parser meets costs one hash and about one compare.
+  uint32_t slots = 1;
+  while (slots < 2 * rows.size()) slots *= 2;
+  KeySlots.Resize(slots);
+  for (uint32_t i = 0; i < slots; ++i) KeySlots[i] = 0;
+  for (uint32_t row = 0; row < rows.size(); ++row) {
+    uint32_t at = SlotHash(rows[row].key, std::strlen(rows[row].key)) & (slots - 1);
+    while (KeySlots[at]) at = (at + 1) & (slots - 1);
+    KeySlots[at] = row + 1;
+  }
+  KeyRank.Resize(uint32_t(rows.size()));
+  for (uint32_t i = 0; i < KeyIndex.Count; ++i) KeyRank[KeyIndex[i]] = i;
+  Array<uint64_t> byHash(uint32_t(rows.size()));
+  for (uint32_t row = 0; row < rows.size(); ++row) byHash[row] = uint64_t(rows[row].hash) << 32 | row;
+  SortHashes(byHash);
+  HashRank.Resize(uint32_t(rows.size()));
+  for (uint32_t i = 0; i < byHash.Count; ++i) HashRank[uint32_t(byHash[i])] = i;
   FillPositions(IdIndex, uint32_t(rows.size()));
   std::sort(IdIndex.Data, IdIndex.Data + IdIndex.Count, [&](uint32_t a, uint32_t b) {
     int order = PrefixOf(rows[a].key).compare(PrefixOf(rows[b].key));
@@ -83,33 +119,75 @@ void LanguageFile::IndexKeyTable() {
   });
 }
 
+// Entries whose key is a key table row are placed by counting them per row: their keys are the
+// rows' keys, whose orders the key table indexes already hold. Only the other keys are sorted.
 void LanguageFile::IndexEntries() {
+  auto rows = StringKeyTable();
   const uint32_t count = Entries.Count;
-  // Sorting (hash, position) pairs directly keeps the entries out of the comparisons.
-  Array<uint64_t> byHash(count);
-  for (uint32_t i = 0; i < count; ++i) byHash[i] = uint64_t(Entries[i].hash) << 32 | i;
-  SortHashes(byHash);
-  EntryHashIndex.Resize(count);
-  for (uint32_t i = 0; i < count; ++i) EntryHashIndex[i] = uint32_t(byHash[i]);
+  const uint32_t rowCount = uint32_t(rows.size());
+  // Per row, first how many entries have it, then where the first of them goes.
+  Array<uint32_t> byKey(rowCount + 1), byHash(rowCount + 1);
+  for (uint32_t r = 0; r <= rowCount; ++r) byKey[r] = byHash[r] = 0;
+  Array<KeyPosition> others;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t row = EntryRows[i];
+    if (row == kNoKeyRow) {
+      others.AddItems(1);
+      others[others.Count - 1] = KeyPosition{Entries[i].key, i};
+    } else {
+      ++byKey[KeyRank[row]];
+      ++byHash[HashRank[row]];
+    }
+  }
+  SortKeys(others);
 
-  Array<KeyPosition> byKey(count);
-  for (uint32_t i = 0; i < count; ++i) byKey[i] = KeyPosition{Entries[i].key, i};
-  SortKeys(byKey);
+  // Hash 0 (no row) first, then the rows in hash order.
+  for (uint32_t r = 0, at = others.Count; r < rowCount; ++r) {
+    const uint32_t n = byHash[r];
+    byHash[r] = at;
+    at += n;
+  }
+  EntryHashIndex.Resize(count);
+  for (uint32_t i = 0, at = 0; i < count; ++i) {
+    const uint32_t row = EntryRows[i];
+    EntryHashIndex[row == kNoKeyRow ? at++ : byHash[HashRank[row]]++] = i;
+  }
+
+  // The other keys are merged in before the first row key that sorts after them.
   EntryKeyIndex.Resize(count);
-  for (uint32_t i = 0; i < count; ++i) EntryKeyIndex[i] = byKey[i].position;
+  uint32_t at = 0, other = 0;
+  for (uint32_t r = 0; r < rowCount; ++r) {
+    const uint32_t n = byKey[r];
+    if (n == 0) continue;
+    const char* key = rows[KeyIndex[r]].key;
+    while (other < others.Count && std::strcmp(others[other].key, key) < 0)
+      EntryKeyIndex[at++] = others[other++].position;
+    byKey[r] = at;
+    at += n;
+  }
+  while (other < others.Count) EntryKeyIndex[at++] = others[other++].position;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t row = EntryRows[i];
+    if (row != kNoKeyRow) EntryKeyIndex[byKey[KeyRank[row]]++] = i;
+  }
+  EntryRows.Release();
+}
+
+uint32_t LanguageFile::FindKeyRow(const char* key, size_t length) const {
+  if (KeySlots.Count == 0) return kNoKeyRow;
+  auto rows = StringKeyTable();
+  const uint32_t mask = KeySlots.Count - 1;
+  for (uint32_t at = SlotHash(key, length) & mask; KeySlots[at]; at = (at + 1) & mask)
+    if (std::strcmp(rows[KeySlots[at] - 1].key, key) == 0) return KeySlots[at] - 1;
+  return kNoKeyRow;
 }
 
 uint32_t LanguageFile::FindKeyHash(const char* key) const {
-  auto rows = StringKeyTable();
-  const uint32_t* begin = KeyIndex.Data;
-  const uint32_t* end = begin + KeyIndex.Count;
-  const uint32_t* at = std::lower_bound(begin, end, key, [&](uint32_t row, const char* k) {
-    return KeyLess(rows[row].key, k);
-  });
-  return at != end && std::strcmp(rows[*at].key, key) == 0 ? rows[*at].hash : 0;
+  const uint32_t row = FindKeyRow(key, std::strlen(key));
+  return row == kNoKeyRow ? 0 : StringKeyTable()[row].hash;
 }
 
-void LanguageFile::AddEntry(uint32_t hash, const char* key, const WChar* value, size_t length) {
+void LanguageFile::AddEntry(uint32_t row, const char* key, const WChar* value, size_t length) {
   size_t keyBytes = std::strlen(key) + 1;
   auto* keyCopy = static_cast<char*>(PoolAllocate(KeyStorage, keyBytes));
   std::memcpy(keyCopy, key, keyBytes);
@@ -117,7 +195,9 @@ void LanguageFile::AddEntry(uint32_t hash, const char* key, const WChar* value, 
   std::memcpy(valueCopy, value, length * sizeof(WChar));
   valueCopy[length] = 0;
   Entries.AddItems(1);
-  Entries[Entries.Count - 1] = LanguageEntry{hash, keyCopy, valueCopy};
+  Entries[Entries.Count - 1] = LanguageEntry{row == kNoKeyRow ? 0 : StringKeyTable()[row].hash, keyCopy, valueCopy};
+  EntryRows.AddItems(1);
+  EntryRows[EntryRows.Count - 1] = row;
 }
 
 bool LanguageFile::GetText(const char* key, WChar* out, size_t capacity) const {

@@ -60,17 +60,25 @@ class LanguageFile {
   void Clear();
 
   // The parser's side of the store.
+  static constexpr uint32_t kNoKeyRow = UINT32_MAX;
+  // The key table row with this key of `length` bytes, or kNoKeyRow.
+  uint32_t FindKeyRow(const char* key, size_t length) const;
   uint32_t FindKeyHash(const char* key) const;  // hash of the key table row with this key, or 0
-  void AddEntry(uint32_t hash, const char* key, const WChar* value, size_t length);
+  // `row` from FindKeyRow with the whole key; the entry's hash is that row's.
+  void AddEntry(uint32_t row, const char* key, const WChar* value, size_t length);
   void IndexKeyTable();
   void IndexEntries();
   void ReleaseEntries();
 
   Array<uint32_t> KeyIndex;  // key table rows by key
+  Array<uint32_t> KeySlots;  // key table rows + 1 by a hash of the key, 0 for a free slot
+  Array<uint32_t> KeyRank;   // per key table row, its place in KeyIndex
+  Array<uint32_t> HashRank;  // per key table row, its place among the rows by hash
   Array<uint32_t> IdIndex;   // key table rows by (prefix, id)
   Array<LanguageEntry> Entries;
   Array<uint32_t> EntryHashIndex;
   Array<uint32_t> EntryKeyIndex;
+  Array<uint32_t> EntryRows;  // per entry, its key table row or kNoKeyRow; only until indexed
   bool RightToLeft = false;
   // Own every entry's key and value; the keys apart, close together for sorting.
   EntryPool KeyStorage;

@@ -20,6 +20,8 @@ bool Matches16Bit(const uint8_t* at) {
     if (at[2 * k] != uint8_t(kMarker[k]) || at[2 * k + 1] != 0) return false;
   return true;
 }
+// The ANSI code pages of Windows other than the double-byte ones and UTF-8.
+bool IsSingleByteCodePage(unsigned page) { return page == 874 || (page >= 1250 && page <= 1258); }
 }  // namespace
 
 int32_t FindMarkerInBlock(const uint8_t* block, uint32_t n, bool& wide) {
@@ -70,6 +72,9 @@ WChar* DecodeLanguageBytes(WChar* buffer, uint32_t bytes, bool wide) {
     text = buffer;
     length = bytes / 2;  // an odd last byte is no character
   } else {
+    // In a single-byte code page each byte is one character: bytes past the text's limit would
+    // be converted only to be cut off.
+    if (bytes > kLanguageTextChars && IsSingleByteCodePage(platform::AnsiCodePage())) bytes = kLanguageTextChars;
     text = static_cast<WChar*>(std::malloc((size_t(bytes) + 1) * sizeof(WChar)));
     if (!text) {
       std::free(buffer);

@@ -53,18 +53,20 @@ const WChar* ReadWord(const WChar* p, const WChar*& word, size_t& length) {
 }
 
 // ASCII is the same in every ANSI code page, so only other names go through the conversion.
-void ToAnsi(const WChar* name, size_t length, char* out) {
+// Writes at most kKeyBytes bytes; the length written before the terminator.
+size_t ToAnsi(const WChar* name, size_t length, char* out) {
   size_t i = 0;
   while (i < length && name[i] < 0x80) ++i;
   if (i == length) {
     for (i = 0; i < length; ++i) out[i] = char(name[i]);
     out[length] = 0;
-    return;
+    return length;
   }
   WChar copy[kNameChars + 1];
   std::memcpy(copy, name, length * sizeof(WChar));
   copy[length] = 0;
   WideToAnsi(copy, out, kKeyBytes);
+  return std::strlen(out);
 }
 
 class Parser {
@@ -94,6 +96,7 @@ class Parser {
     LanguageSection kind = LanguageSection::Unknown;
     if (IsSectionWord(p, "STRINGS", p)) {
       std::strcpy(prefix_, "s:");
+      prefixLength_ = 2;
       kind = LanguageSection::Strings;
     } else if (IsSectionWord(p, "DIALOG", p)) {
       mark = '$';
@@ -111,7 +114,7 @@ class Parser {
       char name[kKeyBytes];
       ToAnsi(word, length, name);
       const char markText[] = {mark, 0};
-      AppendKey(prefix_, AppendKey(prefix_, AppendKey(prefix_, 0, markText), name), ":");
+      prefixLength_ = AppendKey(prefix_, AppendKey(prefix_, AppendKey(prefix_, 0, markText), name), ":");
     }
     if (observer_) observer_->SectionLine(line, kind, word, kind == LanguageSection::Unknown ? 0 : length);
     return SkipToLineEnd(p);  // the rest of a section line holds no entry
@@ -126,10 +129,12 @@ class Parser {
       return SkipToLineEnd(p + length);
     }
 
-    char name[kKeyBytes], key[kKeyBytes];
-    ToAnsi(p, length, name);
-    AppendKey(key, AppendKey(key, 0, prefix_), name);
-    uint32_t hash = store_.FindKeyHash(key);  // with the whole key, before the cut
+    // The name is converted in place after the prefix, then the whole cut to 99 bytes.
+    char key[2 * kKeyBytes];
+    std::memcpy(key, prefix_, prefixLength_);
+    size_t keyLength = std::min(prefixLength_ + ToAnsi(p, length, key + prefixLength_), kKeyBytes - 1);
+    key[keyLength] = 0;
+    uint32_t row = store_.FindKeyRow(key, keyLength);  // with the whole key, before the cut
     if (observer_) std::memcpy(fullKey_, key, kKeyBytes);
     key[kLanguageKeyBytes] = 0;
 
@@ -164,7 +169,7 @@ class Parser {
     if (count > 0 && value_[count - 1] == u'"') --count;
     size_t first = count > 0 && value_[0] == u'"' ? 1 : 0;
     if (observer_) observer_->EntryLine(line, fullKey_, written, size_t(p - written), value_ + first, count - first);
-    store_.AddEntry(hash, key, value_ + first, count - first);
+    store_.AddEntry(row, key, value_ + first, count - first);
     return p;
   }
 
@@ -175,6 +180,7 @@ class Parser {
   LanguageParseObserver* observer_;
   char fullKey_[kKeyBytes];
   char prefix_[kKeyBytes] = "s:";
+  size_t prefixLength_ = 2;
 };
 }  // namespace
 

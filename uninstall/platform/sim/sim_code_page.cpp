@@ -1,6 +1,7 @@
 // Single-byte code pages as Windows converts them: every byte maps to one character (an
 // unassigned byte to the C1 control of its value); a character without a byte becomes '?'. The
 // ANSI page is the machine's; the OEM page is 437, as on the Wine test machine.
+#include <cstdint>
 #include <cstring>
 
 #include "platform/code_page.h"
@@ -45,7 +46,19 @@ int Convert(const In* src, int srcCount, Out* dest, int capacity, Map map) {
   }
   if (capacity == 0) return srcCount;
   int n = srcCount < capacity ? srcCount : capacity;
-  for (int i = 0; i < n; ++i) dest[i] = map(src[i]);
+  int i = 0;
+  if constexpr (sizeof(In) == 1) {
+    // Eight bytes of ASCII, the bulk of any text, are widened at once.
+    for (; i + 8 <= n; i += 8) {
+      uint64_t chunk;
+      std::memcpy(&chunk, src + i, 8);
+      if (chunk & 0x8080808080808080u)
+        for (int k = 0; k < 8; ++k) dest[i + k] = map(src[i + k]);
+      else
+        for (int k = 0; k < 8; ++k) dest[i + k] = Out(static_cast<unsigned char>(src[i + k]));
+    }
+  }
+  for (; i < n; ++i) dest[i] = map(src[i]);
   if (srcCount > capacity) {
     platform::SetLastErrorCode(win::kErrorInsufficientBuffer);
     return 0;
