@@ -8,10 +8,6 @@
 #include "platform/last_error.h"
 #include "platform/win_constants.h"
 
-namespace {
-bool IsNotFound(uint32_t error) { return error == win::kErrorFileNotFound || error == win::kErrorPathNotFound; }
-}  // namespace
-
 void LogFileChange(const char* what, const WChar* name, const WChar* more) {
   if (!RunLogOn()) return;
   // A name relative to the current directory is told in full: the directory changes during a run.
@@ -29,7 +25,7 @@ void LogFileMade(const WChar* name, bool existed) {
 
 void LogFileFailure(const char* call, const char* doing, const WChar* name) {
   uint32_t error = platform::LastError();
-  if (!IsNotFound(error)) LogFailure(call, error, doing, {name});
+  if (!win::IsNotFound(error)) LogFailure(call, error, doing, {name});
 }
 
 bool RemoveFile(const WChar* name) {
@@ -110,9 +106,7 @@ MakeDirResult MakeDir(const WChar* path) {
     LogFileChange("folder made: ", path);
     return kMakeDirDone;
   }
-  uint32_t error = platform::LastError();
-  return error == win::kErrorFileNotFound || error == win::kErrorPathNotFound ? kMakeDirBadPath
-                                                                              : kMakeDirError;
+  return win::IsNotFound(platform::LastError()) ? kMakeDirBadPath : kMakeDirError;
 }
 
 uint64_t GetFreeSpace(const WChar* fileName) {

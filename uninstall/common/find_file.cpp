@@ -41,8 +41,7 @@ void* StartSearch(const WChar* mask, platform::FoundFile& found, FindData& data)
       [](void* h) { return h == platform::kInvalidHandle; });
   if (search == platform::kInvalidHandle) {
     uint32_t error = platform::LastError();
-    data.Error = error != win::kErrorFileNotFound && error != win::kErrorPathNotFound &&
-                 error != win::kErrorNoMoreFiles;
+    data.Error = !win::IsNotFound(error) && error != win::kErrorNoMoreFiles;
   }
   return search;
 }

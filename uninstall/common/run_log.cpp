@@ -1,5 +1,6 @@
 #include "common/run_log.h"
 
+#include "common/format.h"
 #include "platform/files.h"
 #include "platform/last_error.h"
 #include "platform/win_constants.h"
@@ -47,16 +48,7 @@ void PutText(const WChar* s) {
 }
 }  // namespace
 
-LogNumber::LogNumber(uint32_t value) {
-  WChar reversed[12];
-  int n = 0;
-  do {
-    reversed[n++] = WChar(u'0' + value % 10);
-    value /= 10;
-  } while (value);
-  for (int i = 0; i < n; ++i) text[i] = reversed[n - 1 - i];
-  text[n] = 0;
-}
+LogNumber::LogNumber(uint32_t value) { PrintFormatted(text, sizeof text / sizeof text[0], u"%u", value); }
 
 bool OpenRunLog(const WChar* path) {
   CloseRunLog();

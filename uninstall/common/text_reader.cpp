@@ -113,9 +113,7 @@ bool DecodeText(Array<uint8_t>& bytes, Array<WChar>& text) {
 }
 
 // False when memory ran out; nothing was added then.
-bool AddTextLinesChecked(Array<uint8_t>& bytes, StringList& list) {
-  Array<WChar> text;
-  if (!DecodeText(bytes, text)) return false;
+bool AddDecodedLines(Array<WChar>& text, StringList& list) {
   // The lines never take more room than the text: room for them at once, rather than a move of
   // all stored so far at every growth step.
   uint32_t stored = list.Chars.Count;
@@ -123,6 +121,11 @@ bool AddTextLinesChecked(Array<uint8_t>& bytes, StringList& list) {
   list.Chars.Resize(stored);
   SplitLines(text, list);
   return true;
+}
+
+bool AddTextLinesChecked(Array<uint8_t>& bytes, StringList& list) {
+  Array<WChar> text;
+  return DecodeText(bytes, text) && AddDecodedLines(text, list);
 }
 
 bool ReadBytes(File& file, Array<uint8_t>& bytes) {
@@ -154,11 +157,9 @@ void ReadTextLines(File& file, StringList& list) {
 }
 
 TextRead TryReadTextFile(const WChar* name, StringList& list) {
-  WChar path[kPathCapacity];
-  CopyText(path, name, kPathCapacity);
-  File file;
-  if (!file.Open(path, 0)) return TextRead::NotOpened;
-  return ReadTextLinesChecked(file, list) ? TextRead::Read : TextRead::OutOfMemory;
+  Array<WChar> text;
+  TextRead read = TryReadText(name, text);
+  return read == TextRead::Read && !AddDecodedLines(text, list) ? TextRead::OutOfMemory : read;
 }
 
 TextRead TryReadText(const WChar* name, Array<WChar>& text) {

@@ -19,20 +19,22 @@ bool IsPlainFolder(uint32_t attributes) {
          !(attributes & win::kFileAttributeReparsePoint);
 }
 
-bool RemoveFolderAt(const WChar* path) { return RemoveDir(path); }
+// The entry itself, never what a link leads to; deletion not shared.
+platform::FileHandle OpenWithoutFollowing(const WChar* path, uint32_t access) {
+  return CallWithLongForm(
+      path, true, platform::kInvalidHandle,
+      [access](const WChar* name) {
+        return platform::OpenFileHandle(name, access, win::kFileShareRead | win::kFileShareWrite, win::kOpenExisting,
+                                        win::kFileFlagBackupSemantics | win::kFileFlagOpenReparsePoint);
+      },
+      [](platform::FileHandle h) { return h == platform::kInvalidHandle; });
+}
 
 // A folder held open: as long as the handle lives nobody can rename, replace or delete it (its
 // deletion is not shared), so a path through held folders names what was looked at. On Windows
 // the handle is the entry itself, never what a link leads to, and shows whether it is a link.
 platform::FileHandle HoldFolder(const WChar* path, uint32_t access = win::kGenericRead) {
-  platform::FileHandle folder = CallWithLongForm(
-      path, true, platform::kInvalidHandle,
-      [access](const WChar* name) {
-        return platform::OpenFileHandle(
-            name, access, win::kFileShareRead | win::kFileShareWrite, win::kOpenExisting,
-            win::kFileFlagBackupSemantics | win::kFileFlagOpenReparsePoint);
-      },
-      [](platform::FileHandle h) { return h == platform::kInvalidHandle; });
+  platform::FileHandle folder = OpenWithoutFollowing(path, access);
   if (folder == platform::kInvalidHandle) return folder;
   // The name is looked at too, once held, as a search reports it: where the open follows a link
   // after all (Wine opens what a Unix symbolic link leads to, and only its searches show the
@@ -83,7 +85,7 @@ bool EmptyFolder(const WChar* folder, StringList& subfolders) {
     if (found.IsDir && !found.IsReparsePoint) {
       subfolders.AddString(found.Name);
     } else if (found.IsDir) {
-      RemoveFolderAt(found.Name);
+      RemoveDir(found.Name);
     } else {
       if (found.Attributes & win::kFileAttributeReadonly)
         CallWithLongForm(found.Name, true, false,
@@ -103,7 +105,7 @@ bool RemoveHeldTree(const WChar* path) {
   // plain folder, and goes as a link.
   platform::FileHandle folder = HoldFolder(path);
   if (folder == platform::kInvalidHandle) {
-    if (platform::AttributesOf(path) != win::kInvalidFileAttributes) RemoveFolderAt(path);
+    if (platform::AttributesOf(path) != win::kInvalidFileAttributes) RemoveDir(path);
     return true;
   }
   StringList subfolders;
@@ -111,7 +113,7 @@ bool RemoveHeldTree(const WChar* path) {
   const WChar* next = nullptr;
   while (whole && subfolders.GetString(&next)) whole = RemoveHeldTree(next);
   platform::CloseFileHandle(folder);
-  if (whole) RemoveFolderAt(path);
+  if (whole) RemoveDir(path);
   return whole;
 }
 
@@ -138,15 +140,8 @@ bool ListHeldFolder(platform::FileHandle folder, Listed& listed) {
 }
 
 platform::FileHandle OpenEntry(const WChar* path, bool folder) {
-  uint32_t access = win::kDelete | win::kFileReadAttributes |
-                    (folder ? win::kFileListDirectory | win::kSynchronize : win::kFileWriteAttributes);
-  return CallWithLongForm(
-      path, true, platform::kInvalidHandle,
-      [access](const WChar* name) {
-        return platform::OpenFileHandle(name, access, win::kFileShareRead | win::kFileShareWrite, win::kOpenExisting,
-                                        win::kFileFlagBackupSemantics | win::kFileFlagOpenReparsePoint);
-      },
-      [](platform::FileHandle h) { return h == platform::kInvalidHandle; });
+  return OpenWithoutFollowing(path, win::kDelete | win::kFileReadAttributes |
+                                        (folder ? win::kFileListDirectory | win::kSynchronize : win::kFileWriteAttributes));
 }
 
 bool RemoveHeldContents(const WChar* path, platform::FileHandle folder, uint32_t volume);
@@ -251,5 +246,5 @@ void RemoveNamedFilesAndFolder(const WChar* path, const WChar* const* names, siz
   for (size_t n = 0; n < count; ++n)
     if (TextLength(path) + 1 + TextLength(names[n]) < kPathCapacity) RemoveFile(JoinPath(path, names[n], file, kPathCapacity));
   platform::CloseFileHandle(folder);
-  RemoveFolderAt(path);
+  RemoveDir(path);
 }

@@ -43,6 +43,9 @@ constexpr int kCstrEqual = 2;
 constexpr int kCstrGreaterThan = 3;
 constexpr uint32_t kNormIgnoreCase = 0x1;
 constexpr uint32_t kSortStringSort = 0x1000;
+
+// The errors that say a file, folder or key is simply not there.
+constexpr bool IsNotFound(uint32_t error) { return error == kErrorFileNotFound || error == kErrorPathNotFound; }
 }  // namespace win
 
 namespace win {

@@ -113,10 +113,6 @@ bool Unchanged(const RegistryValue& before, uint32_t type, const void* data, uin
   return before.type == type && before.data.size() == size &&
          (size == 0 || std::memcmp(before.data.data(), data, size) == 0);
 }
-
-bool IsNotFound(uint32_t error) {
-  return error == win::kErrorFileNotFound || error == win::kErrorPathNotFound;
-}
 }  // namespace
 
 bool ReadValueOf(platform::RegistryKey key, const WChar* name, RegistryValue& out) {
@@ -195,13 +191,13 @@ void ReportValueDeletion(RegRoot root, const WChar* path, const WChar* name, uin
   if (!RunLogOn()) return;
   if (error == 0 && before)
     Entry(Item::Value, "deleted", view, root, path, name, ValueText(*before).text);
-  else if (error && !IsNotFound(error))
+  else if (error && !win::IsNotFound(error))
     Failure("RegDeleteValueW", error, "deleting", view, root, path, name);
 }
 
 void ReportKeyDeletion(RegRoot root, const WChar* path, uint32_t view, const char* call, uint32_t error) {
   ReleaseLogLines(error == 0);
-  if (!RunLogOn() || IsNotFound(error)) return;
+  if (!RunLogOn() || win::IsNotFound(error)) return;
   if (error)
     Failure(call, error, "deleting", view, root, path);
   else
