@@ -2,6 +2,7 @@
 // those bytes: counting their lines with memchr. The goal is a load within 3x of the count.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -65,11 +66,14 @@ void BM_LoadLanguageText(benchmark::State& state) {
     bool wide = false;
     uint32_t first = uint32_t(std::min<size_t>(bytes.size(), kMarkerBlockBytes));
     int32_t marker = FindMarkerInBlock(reinterpret_cast<const uint8_t*>(bytes.data()), first, wide);
-    WChar* buffer = AllocateLanguageBuffer();
-    uint32_t size = uint32_t(bytes.size() - size_t(marker));
-    std::memcpy(buffer, bytes.data() + marker, size);
-    WChar* text = DecodeLanguageBytes(buffer, size, wide);
-    store.LoadText(text);
+    // The file's bytes from the marker on, as far as the tool reads them.
+    LanguageBuffer buffer;
+    if (!AllocateLanguageBuffer(wide, buffer)) std::abort();
+    uint32_t size = uint32_t(std::min<size_t>(bytes.size() - size_t(marker), buffer.Capacity));
+    std::memcpy(buffer.Bytes, bytes.data() + marker, size);
+    uint32_t length;
+    WChar* text = DecodeLanguageBytes(buffer, size, wide, length);
+    store.LoadText(text, length);
     std::free(text);
     benchmark::DoNotOptimize(store.Entries.Count);
   }
@@ -81,9 +85,12 @@ void BM_LoadLanguageText(benchmark::State& state) {
 void BM_DecodeOnly(benchmark::State& state) {
   const std::string& bytes = FileBytes();
   for (auto _ : state) {
-    WChar* buffer = AllocateLanguageBuffer();
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    WChar* text = DecodeLanguageBytes(buffer, uint32_t(bytes.size()), false);
+    LanguageBuffer buffer;
+    if (!AllocateLanguageBuffer(false, buffer)) std::abort();
+    uint32_t size = uint32_t(std::min<size_t>(bytes.size(), buffer.Capacity));
+    std::memcpy(buffer.Bytes, bytes.data(), size);
+    uint32_t length;
+    WChar* text = DecodeLanguageBytes(buffer, size, false, length);
     benchmark::DoNotOptimize(text[0]);
     std::free(text);
   }
@@ -91,12 +98,15 @@ void BM_DecodeOnly(benchmark::State& state) {
 
 void BM_ParseOnly(benchmark::State& state) {
   const std::string& bytes = FileBytes();
-  WChar* buffer = AllocateLanguageBuffer();
-  std::memcpy(buffer, bytes.data(), bytes.size());
-  WChar* text = DecodeLanguageBytes(buffer, uint32_t(bytes.size()), false);
+  LanguageBuffer buffer;
+  if (!AllocateLanguageBuffer(false, buffer)) std::abort();
+  uint32_t size = uint32_t(std::min<size_t>(bytes.size(), buffer.Capacity));
+  std::memcpy(buffer.Bytes, bytes.data(), size);
+  uint32_t length;
+  WChar* text = DecodeLanguageBytes(buffer, size, false, length);
   LanguageFile store;
   for (auto _ : state) {
-    store.LoadText(text);
+    store.LoadText(text, length);
     benchmark::DoNotOptimize(store.Entries.Count);
   }
   std::free(text);

@@ -32,10 +32,14 @@ Found Search(const std::string& bytes) {
 }
 
 std::u16string Decoded(const std::string& bytes, bool wide) {
-  WChar* buffer = AllocateLanguageBuffer();
-  std::memcpy(buffer, bytes.data(), bytes.size());
-  WChar* text = DecodeLanguageBytes(buffer, uint32_t(bytes.size()), wide);
+  LanguageBuffer buffer;
+  EXPECT_TRUE(AllocateLanguageBuffer(wide, buffer));
+  EXPECT_LE(bytes.size(), buffer.Capacity);
+  std::memcpy(buffer.Bytes, bytes.data(), bytes.size());
+  uint32_t length = 0;
+  WChar* text = DecodeLanguageBytes(buffer, uint32_t(bytes.size()), wide, length);
   std::u16string result(text);
+  EXPECT_EQ(result.size(), length);
   std::free(text);
   return result;
 }
@@ -138,13 +142,16 @@ TEST_F(LanguageFileReader, AtMost2MiBAreReadAnd1MiCharactersParsed) {
     std::string bytes = wide ? Wide(text) : text;
     bytes += std::string(kLanguageReadBytes, 'z');
     MemoryFile file(bytes);
-    WChar* decoded = ReadLanguageText(file, 0, wide);
+    uint32_t length = 0;
+    WChar* decoded = ReadLanguageText(file, 0, wide, length);
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(Text(decoded).size(), kChars);
+    EXPECT_EQ(length, kChars);
+    // In a single-byte code page the bytes past what the text keeps are not read at all.
     ASSERT_EQ(file.reads.size(), 1u);
-    EXPECT_EQ(file.reads[0], kLanguageReadBytes);
+    EXPECT_EQ(file.reads[0], wide ? kLanguageReadBytes : kChars);
     LanguageFile store;
-    store.LoadText(decoded);
+    store.LoadText(decoded, length);
     std::free(decoded);
     WChar out[8];
     EXPECT_TRUE(store.GetText("s:LAST", out, 8)) << wide;
@@ -155,7 +162,8 @@ TEST_F(LanguageFileReader, AtMost2MiBAreReadAnd1MiCharactersParsed) {
 TEST_F(LanguageFileReader, ReadingStartsAtTheMarker) {
   std::string bytes = "\xFF\xFE" + Wide("***messages***\r\nIDS_A a");
   MemoryFile file(bytes);
-  WChar* text = ReadLanguageText(file, 2, true);
+  uint32_t length = 0;
+  WChar* text = ReadLanguageText(file, 2, true, length);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(Text(text).substr(0, 14), u"***messages***");
   std::free(text);

@@ -304,7 +304,7 @@ TEST_F(LanguageText, ClearEmptiesTheStore) {
   EXPECT_FALSE(store.IsRightToLeft());
   EXPECT_EQ(store.Entries.Count, 0u);
   EXPECT_EQ(store.KeyStorage.Blocks.Count, 0u);
-  EXPECT_EQ(store.ValueStorage.Blocks.Count, 0u);
+  EXPECT_EQ(store.Values, nullptr);
 }
 
 // Arbitrary text must parse without reading or writing out of bounds (run it under the

@@ -271,7 +271,8 @@ LanguageCheck CheckLanguageFile(std::string_view bytes, const std::vector<sim::D
                      "text before the start marker is not read; the marker belongs at the start of the first line"});
   }
 
-  WChar* text = ReadLanguageText(file, position, wide);
+  uint32_t length;
+  WChar* text = ReadLanguageText(file, position, wide, length);
   if (!text) {
     out.push_back({0, Severity::Error, "the file is too large to read"});
     return check;
@@ -294,7 +295,7 @@ LanguageCheck CheckLanguageFile(std::string_view bytes, const std::vector<sim::D
 
   LanguageFile store;
   Collector seen;
-  store.LoadText(text, &seen);
+  store.LoadText(text, length, &seen);
   check.rightToLeft = store.IsRightToLeft();
   check.entries = int(seen.entries.size());
 

@@ -38,10 +38,18 @@ uint32_t SlotHash(const char* key, size_t length) {
     h = (h ^ word) * 0x9E3779B97F4A7C15u;
   }
   uint64_t tail = 0;
-  for (; at < length; ++at) tail = tail << 8 | uint8_t(key[at]);
+  if (at < length && length >= 8) {
+    std::memcpy(&tail, key + length - 8, 8);  // the last eight bytes, some of them hashed already
+  } else {
+    for (; at < length; ++at) tail = tail << 8 | uint8_t(key[at]);
+  }
   h = (h ^ tail) * 0x9E3779B97F4A7C15u;
   return uint32_t(h >> 32);
 }
+
+// A slot holds the upper half of its key's hash, which spares most compares of other keys, and
+// its row + 1 below.
+constexpr uint32_t kSlotCheck = 0xFFFF0000;
 
 // A name without a backslash names a file in the executable's folder.
 void ResolvePath(const WChar* path, WChar* out) {
@@ -73,7 +81,8 @@ void LanguageFile::ReleaseEntries() {
   EntryKeyIndex.Release();
   EntryRows.Release();
   PoolRelease(KeyStorage);
-  PoolRelease(ValueStorage);
+  std::free(Values);
+  Values = nullptr;
 }
 
 void LanguageFile::Load(const WChar* path) {
@@ -84,10 +93,11 @@ void LanguageFile::Load(const WChar* path) {
   int64_t position;
   bool wide;
   if (!FindLanguageMarker(file, position, wide)) return;
-  WChar* text = ReadLanguageText(file, position, wide);
+  uint32_t length;
+  WChar* text = ReadLanguageText(file, position, wide, length);
   if (!text) return;
   std::unique_ptr<WChar, decltype(&std::free)> owned(text, &std::free);
-  LoadText(text);
+  LoadText(text, length);
 }
 
 void LanguageFile::IndexKeyTable() {
@@ -101,9 +111,10 @@ void LanguageFile::IndexKeyTable() {
   KeySlots.Resize(slots);
   for (uint32_t i = 0; i < slots; ++i) KeySlots[i] = 0;
   for (uint32_t row = 0; row < rows.size(); ++row) {
-    uint32_t at = SlotHash(rows[row].key, std::strlen(rows[row].key)) & (slots - 1);
+    const uint32_t hash = SlotHash(rows[row].key, std::strlen(rows[row].key));
+    uint32_t at = hash & (slots - 1);
     while (KeySlots[at]) at = (at + 1) & (slots - 1);
-    KeySlots[at] = row + 1;
+    KeySlots[at] = (hash & kSlotCheck) | (row + 1);
   }
   KeyRank.Resize(uint32_t(rows.size()));
   for (uint32_t i = 0; i < KeyIndex.Count; ++i) KeyRank[KeyIndex[i]] = i;
@@ -177,8 +188,11 @@ uint32_t LanguageFile::FindKeyRow(const char* key, size_t length) const {
   if (KeySlots.Count == 0) return kNoKeyRow;
   auto rows = StringKeyTable();
   const uint32_t mask = KeySlots.Count - 1;
-  for (uint32_t at = SlotHash(key, length) & mask; KeySlots[at]; at = (at + 1) & mask)
-    if (std::strcmp(rows[KeySlots[at] - 1].key, key) == 0) return KeySlots[at] - 1;
+  const uint32_t hash = SlotHash(key, length);
+  for (uint32_t at = hash & mask, slot; (slot = KeySlots[at]) != 0; at = (at + 1) & mask) {
+    const uint32_t row = (slot & ~kSlotCheck) - 1;
+    if (((slot ^ hash) & kSlotCheck) == 0 && std::strcmp(rows[row].key, key) == 0) return row;
+  }
   return kNoKeyRow;
 }
 
@@ -187,15 +201,16 @@ uint32_t LanguageFile::FindKeyHash(const char* key) const {
   return row == kNoKeyRow ? 0 : StringKeyTable()[row].hash;
 }
 
-void LanguageFile::AddEntry(uint32_t row, const char* key, const WChar* value, size_t length) {
-  size_t keyBytes = std::strlen(key) + 1;
-  auto* keyCopy = static_cast<char*>(PoolAllocate(KeyStorage, keyBytes));
-  std::memcpy(keyCopy, key, keyBytes);
-  auto* valueCopy = static_cast<WChar*>(PoolAllocate(ValueStorage, (length + 1) * sizeof(WChar)));
-  std::memcpy(valueCopy, value, length * sizeof(WChar));
-  valueCopy[length] = 0;
+void LanguageFile::AddEntry(uint32_t row, const char* key, size_t keyLength, WChar* value) {
+  // A row's key is the entry's whole key, never longer than an entry keeps.
+  const char* keyCopy = row != kNoKeyRow ? StringKeyTable()[row].key : nullptr;
+  if (!keyCopy) {
+    auto* copy = static_cast<char*>(PoolAllocate(KeyStorage, keyLength + 1));
+    std::memcpy(copy, key, keyLength + 1);
+    keyCopy = copy;
+  }
   Entries.AddItems(1);
-  Entries[Entries.Count - 1] = LanguageEntry{row == kNoKeyRow ? 0 : StringKeyTable()[row].hash, keyCopy, valueCopy};
+  Entries[Entries.Count - 1] = LanguageEntry{row == kNoKeyRow ? 0 : StringKeyTable()[row].hash, keyCopy, value};
   EntryRows.AddItems(1);
   EntryRows[EntryRows.Count - 1] = row;
 }

@@ -33,9 +33,9 @@ class LanguageParseObserver {
 };
 
 struct LanguageEntry {
-  uint32_t hash;  // of the key table row with this full key; 0 when none has it
-  char* key;      // at most 49 bytes, ANSI code page
-  WChar* value;   // at most 65,536 characters
+  uint32_t hash;    // of the key table row with this full key; 0 when none has it
+  const char* key;  // at most 49 bytes, ANSI code page
+  WChar* value;     // at most 65,536 characters
 };
 
 class LanguageFile {
@@ -49,8 +49,10 @@ class LanguageFile {
   // be read or holds no start marker leaves the store as it was.
   void Load(const WChar* path);
   // Parses a decoded, terminated text that begins with the marker line, replacing the entries of
-  // an earlier load. False, with the store untouched, when the value buffer cannot be had.
+  // an earlier load. False, with the store untouched, when the room for the values cannot be had.
   bool LoadText(const WChar* text, LanguageParseObserver* observer = nullptr);
+  // The same for a text whose terminator is text[length] (a NUL before it also ends the text).
+  bool LoadText(const WChar* text, size_t length, LanguageParseObserver* observer = nullptr);
 
   bool GetText(const char* key, WChar* out, size_t capacity) const;
   bool GetKeyById(uint32_t id, int kind, const WChar* name, char* out, size_t capacity) const;
@@ -64,8 +66,9 @@ class LanguageFile {
   // The key table row with this key of `length` bytes, or kNoKeyRow.
   uint32_t FindKeyRow(const char* key, size_t length) const;
   uint32_t FindKeyHash(const char* key) const;  // hash of the key table row with this key, or 0
-  // `row` from FindKeyRow with the whole key; the entry's hash is that row's.
-  void AddEntry(uint32_t row, const char* key, const WChar* value, size_t length);
+  // `row` from FindKeyRow with the whole key; the entry's hash is that row's. `key` has
+  // `keyLength` bytes, at most kLanguageKeyBytes; `value` is a terminated text in Values.
+  void AddEntry(uint32_t row, const char* key, size_t keyLength, WChar* value);
   void IndexKeyTable();
   void IndexEntries();
   void ReleaseEntries();
@@ -80,9 +83,10 @@ class LanguageFile {
   Array<uint32_t> EntryKeyIndex;
   Array<uint32_t> EntryRows;  // per entry, its key table row or kNoKeyRow; only until indexed
   bool RightToLeft = false;
-  // Own every entry's key and value; the keys apart, close together for sorting.
+  // Own the keys that are no key table row's (the others are the rows' own), close together for
+  // sorting, and every value, in one block as long as the text parsed.
   EntryPool KeyStorage;
-  EntryPool ValueStorage;
+  WChar* Values = nullptr;
 };
 
 LanguageFile& Language();

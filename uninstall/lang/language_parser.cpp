@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "common/strings.h"
 #include "lang/language_file.h"
@@ -16,9 +15,24 @@ bool EndsLine(WChar c) { return c == u'\r' || c == u'\n' || c == 0; }
 bool IsBlank(WChar c) { return c == u' ' || c == u'\t'; }
 bool IsAsciiLetter(WChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
-const WChar* SkipToLineEnd(const WChar* p) {
-  while (!EndsLine(*p)) ++p;
-  return p;
+// Runs of plain text are scanned a word at a time: one test on a word tells whether any of its
+// characters is below a bound or equals a given one.
+using Word = uintptr_t;
+constexpr size_t kWordChars = sizeof(Word) / sizeof(WChar);
+constexpr Word kLanes = Word(-1) / 0xFFFF;  // 1 in every character of the word
+
+Word LoadWord(const WChar* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+// Nonzero when a character of w is below n (at most 0x8000).
+Word AnyBelow(Word w, WChar n) { return (w - kLanes * n) & ~w & kLanes * 0x8000; }
+// The characters of w, all ASCII, as bytes in the word's first kWordChars bytes.
+Word NarrowAscii(Word w) {
+  w = (w | w >> 8) & Word(0x0000FFFF0000FFFFu);
+  if constexpr (kWordChars == 4) w = (w | w >> 16) & 0xFFFFFFFFu;
+  return w;
 }
 
 // Appends s to the key text that ends at out + at, keeping to 99 bytes; the new end.
@@ -71,8 +85,10 @@ size_t ToAnsi(const WChar* name, size_t length, char* out) {
 
 class Parser {
  public:
-  Parser(LanguageFile& store, WChar* value, LanguageParseObserver* observer)
-      : store_(store), value_(value), observer_(observer) {}
+  // `values` has room for `length` characters: every value with its terminator is shorter than
+  // its line.
+  Parser(LanguageFile& store, const WChar* end, WChar* values, LanguageParseObserver* observer)
+      : store_(store), end_(end), values_(values), observer_(observer) {}
 
   void Run(const WChar* text) {
     const WChar* p = SkipToLineEnd(text);  // the marker line is no line start
@@ -88,6 +104,13 @@ class Parser {
   }
 
  private:
+  const WChar* SkipToLineEnd(const WChar* p) {
+    for (;; ++p) {
+      while (p + kWordChars <= end_ && !AnyBelow(LoadWord(p), u'\r' + 1)) p += kWordChars;
+      if (EndsLine(*p)) return p;
+    }
+  }
+
   const WChar* SectionLine(const WChar* line) {
     const WChar* p = line + 1;
     const WChar* word = p;
@@ -122,61 +145,85 @@ class Parser {
 
   const WChar* KeyLine(const WChar* p) {
     const WChar* line = p;
+    // The name is copied after the prefix as it is scanned; a name that is not ASCII is
+    // converted again below. Every character that ends a name is at or below the comma.
+    char key[2 * kKeyBytes];
+    std::memcpy(key, prefix_, prefixLength_);
+    char* name = key + prefixLength_;
     size_t length = 0;
-    while (length < kNameChars && !EndsLine(p[length]) && !IsSeparator(p[length])) ++length;
+    WChar any = 0;
+    for (;;) {
+      // ASCII characters above the comma a word at a time, the others one by one.
+      while (length + kWordChars <= kNameChars && p + length + kWordChars <= end_) {
+        Word w = LoadWord(p + length);
+        if (AnyBelow(w, u',' + 1) | (w & kLanes * 0xFF80)) break;
+        w = NarrowAscii(w);
+        std::memcpy(name + length, &w, kWordChars);
+        length += kWordChars;
+      }
+      WChar c = p[length];
+      if (length == kNameChars || (c <= u',' && (EndsLine(c) || IsSeparator(c)))) break;
+      name[length++] = char(c);
+      any |= c;
+    }
     if (length == kNameChars || EndsLine(p[length])) {
       if (observer_) observer_->IgnoredKeyLine(line);
       return SkipToLineEnd(p + length);
     }
+    size_t nameBytes = length;
+    if (any < 0x80)
+      name[length] = 0;
+    else
+      nameBytes = ToAnsi(p, length, name);
 
-    // The name is converted in place after the prefix, then the whole cut to 99 bytes.
-    char key[2 * kKeyBytes];
-    std::memcpy(key, prefix_, prefixLength_);
-    size_t keyLength = std::min(prefixLength_ + ToAnsi(p, length, key + prefixLength_), kKeyBytes - 1);
+    // The whole key is cut to 99 bytes.
+    size_t keyLength = std::min(prefixLength_ + nameBytes, kKeyBytes - 1);
     key[keyLength] = 0;
     uint32_t row = store_.FindKeyRow(key, keyLength);  // with the whole key, before the cut
     if (observer_) std::memcpy(fullKey_, key, kKeyBytes);
-    key[kLanguageKeyBytes] = 0;
+    if (keyLength > kLanguageKeyBytes) key[keyLength = kLanguageKeyBytes] = 0;
 
     p = SkipBlanks(p + length + 1);
     const WChar* written = p;
-    size_t count = 0;
+    const WChar* lineEnd = SkipToLineEnd(p);
+    WChar* const value = values_;
+    WChar* const limit = value + kLanguageValueChars;
+    WChar* out = value;
     for (;;) {
-      // A run of plain characters is copied at once; line ends (all at or below CR) and escapes
-      // are taken one by one below.
+      // The run up to the next backslash is copied at once.
       const WChar* run = p;
-      while (*p > u'\r' && *p != u'\\') ++p;
-      size_t take = std::min(size_t(p - run), kLanguageValueChars - count);
-      std::memcpy(value_ + count, run, take * sizeof(WChar));
-      count += take;
-      WChar c = *p;
-      if (EndsLine(c)) break;
-      ++p;
-      if (c == u'\\') {
-        switch (*p) {
-          case u'"': c = u'"'; ++p; break;
-          case u'\\': c = u'\\'; ++p; break;
-          case u'n': c = u'\n'; ++p; break;
-          case u'r': c = u'\r'; ++p; break;
-          case u't': c = u'\t'; ++p; break;
-          default: break;  // the backslash stays; the next character is taken as it is
-        }
+      while (p + kWordChars <= lineEnd && !AnyBelow(LoadWord(p) ^ kLanes * u'\\', 1)) p += kWordChars;
+      while (p < lineEnd && *p != u'\\') ++p;
+      size_t take = std::min(size_t(p - run), size_t(limit - out));
+      std::memcpy(out, run, take * sizeof(WChar));
+      out += take;
+      if (p == lineEnd) break;
+      WChar c = *++p;
+      switch (c) {
+        case u'"': case u'\\': ++p; break;
+        case u'n': c = u'\n'; ++p; break;
+        case u'r': c = u'\r'; ++p; break;
+        case u't': c = u'\t'; ++p; break;
+        default: c = u'\\'; break;  // the backslash stays; the next character is taken as it is
       }
-      if (count < kLanguageValueChars) value_[count++] = c;
+      if (out < limit) *out++ = c;
     }
 
-    while (count > 0 && IsBlank(value_[count - 1])) --count;
-    if (count > 0 && value_[count - 1] == u'"') --count;
-    size_t first = count > 0 && value_[0] == u'"' ? 1 : 0;
-    if (observer_) observer_->EntryLine(line, fullKey_, written, size_t(p - written), value_ + first, count - first);
-    store_.AddEntry(row, key, value_ + first, count - first);
+    while (out > value && IsBlank(out[-1])) --out;
+    if (out > value && out[-1] == u'"') --out;
+    *out = 0;
+    WChar* first = out > value && value[0] == u'"' ? value + 1 : value;
+    values_ = out + 1;
+    if (observer_) observer_->EntryLine(line, fullKey_, written, size_t(p - written), first, size_t(out - first));
+    store_.AddEntry(row, key, keyLength, first);
     return p;
   }
 
   static bool IsSeparator(WChar c) { return c == u' ' || c == u'\t' || c == u','; }
 
   LanguageFile& store_;
-  WChar* value_;
+  const WChar* end_;  // the text's terminator
+  WChar* values_;     // where the next value goes
   LanguageParseObserver* observer_;
   char fullKey_[kKeyBytes];
   char prefix_[kKeyBytes] = "s:";
@@ -185,12 +232,16 @@ class Parser {
 }  // namespace
 
 bool LanguageFile::LoadText(const WChar* text, LanguageParseObserver* observer) {
-  std::unique_ptr<WChar, decltype(&std::free)> value(
-      static_cast<WChar*>(std::malloc((kLanguageValueChars + 1) * sizeof(WChar))), &std::free);
-  if (!value) return false;
+  return LoadText(text, TextLength(text), observer);
+}
+
+bool LanguageFile::LoadText(const WChar* text, size_t length, LanguageParseObserver* observer) {
+  auto* values = static_cast<WChar*>(std::malloc((length + 1) * sizeof(WChar)));
+  if (!values) return false;
   ReleaseEntries();
+  Values = values;
   IndexKeyTable();
-  Parser(*this, value.get(), observer).Run(text);
+  Parser(*this, text + length, values, observer).Run(text);
   IndexEntries();
   return true;
 }

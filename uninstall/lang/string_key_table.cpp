@@ -1,5 +1,7 @@
 #include "lang/string_key_table.h"
 
+#include <iterator>
+
 #include "lang/string_ids.h"
 
 namespace {
@@ -132,3 +134,5 @@ static_assert([] {
     if (std::string_view(row.key).size() > 49) return false;
   return true;
 }());
+// The language store's key slots keep a row + 1 in 16 bits.
+static_assert(std::size(kRows) < 0xFFFF);
