@@ -32,10 +32,10 @@ Found Search(const std::string& bytes) {
 }
 
 std::u16string Decoded(const std::string& bytes, bool wide) {
-  LanguageBuffer buffer;
-  EXPECT_TRUE(AllocateLanguageBuffer(wide, buffer));
-  EXPECT_LE(bytes.size(), buffer.Capacity);
-  std::memcpy(buffer.Bytes, bytes.data(), bytes.size());
+  uint32_t capacity = 0;
+  WChar* buffer = AllocateLanguageBuffer(wide, capacity);
+  EXPECT_LE(bytes.size(), capacity);
+  std::memcpy(buffer, bytes.data(), bytes.size());
   uint32_t length = 0;
   WChar* text = DecodeLanguageBytes(buffer, uint32_t(bytes.size()), wide, length);
   std::u16string result(text);

@@ -105,9 +105,10 @@ void LanguageFile::IndexKeyTable() {
   FillPositions(KeyIndex, uint32_t(rows.size()));
   std::sort(KeyIndex.Data, KeyIndex.Data + KeyIndex.Count,
             [&](uint32_t a, uint32_t b) { return KeyLess(rows[a].key, rows[b].key); });
-  // Open addressing at most half full: a key the parser meets costs one hash and about one compare.
+  // Open addressing at most a quarter full: a key the parser meets costs one hash, about one
+  // probe and one compare.
   uint32_t slots = 1;
-  while (slots < 2 * rows.size()) slots *= 2;
+  while (slots < 4 * rows.size()) slots *= 2;
   KeySlots.Resize(slots);
   for (uint32_t i = 0; i < slots; ++i) KeySlots[i] = 0;
   for (uint32_t row = 0; row < rows.size(); ++row) {
@@ -202,15 +203,19 @@ uint32_t LanguageFile::FindKeyHash(const char* key) const {
 }
 
 void LanguageFile::AddEntry(uint32_t row, const char* key, size_t keyLength, WChar* value) {
-  // A row's key is the entry's whole key, never longer than an entry keeps.
-  const char* keyCopy = row != kNoKeyRow ? StringKeyTable()[row].key : nullptr;
-  if (!keyCopy) {
+  LanguageEntry entry{0, nullptr, value};
+  if (row != kNoKeyRow) {
+    // The row's key is the entry's whole key, never longer than an entry keeps.
+    const StringKeyRow& found = StringKeyTable()[row];
+    entry.hash = found.hash;
+    entry.key = found.key;
+  } else {
     auto* copy = static_cast<char*>(PoolAllocate(KeyStorage, keyLength + 1));
     std::memcpy(copy, key, keyLength + 1);
-    keyCopy = copy;
+    entry.key = copy;
   }
   Entries.AddItems(1);
-  Entries[Entries.Count - 1] = LanguageEntry{row == kNoKeyRow ? 0 : StringKeyTable()[row].hash, keyCopy, value};
+  Entries[Entries.Count - 1] = entry;
   EntryRows.AddItems(1);
   EntryRows[EntryRows.Count - 1] = row;
 }

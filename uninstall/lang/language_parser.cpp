@@ -1,6 +1,7 @@
 // The language file text, parsed in one pass: section lines switch the key prefix or the reading
 // direction, key lines give entries, everything else is skipped.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,12 +29,10 @@ Word LoadWord(const WChar* p) {
 }
 // Nonzero when a character of w is below n (at most 0x8000).
 Word AnyBelow(Word w, WChar n) { return (w - kLanes * n) & ~w & kLanes * 0x8000; }
-// The characters of w, all ASCII, as bytes in the word's first kWordChars bytes.
-Word NarrowAscii(Word w) {
-  w = (w | w >> 8) & Word(0x0000FFFF0000FFFFu);
-  if constexpr (kWordChars == 4) w = (w | w >> 16) & 0xFFFFFFFFu;
-  return w;
-}
+// The first character that a mask from AnyBelow flags: a borrow may flag later ones as well.
+size_t FirstFlagged(Word mask) { return size_t(std::countr_zero(mask)) / 16; }
+// Nonzero when a character of w may end a line (CR and below) or is a backslash.
+Word AnyStop(Word w) { return AnyBelow(w, u'\r' + 1) | AnyBelow(w ^ kLanes * u'\\', 1); }
 
 // Appends s to the key text that ends at out + at, keeping to 99 bytes; the new end.
 size_t AppendKey(char* out, size_t at, const char* s) {
@@ -94,11 +93,11 @@ class Parser {
     const WChar* p = SkipToLineEnd(text);  // the marker line is no line start
     while (*p) {
       ++p;  // past the CR or LF that ended the line
-      if (*p == u':')
-        p = SectionLine(p);
-      else if (IsAsciiLetter(*p))
+      if (IsAsciiLetter(*p))
         p = KeyLine(p);
-      else
+      else if (*p == u':')
+        p = SectionLine(p);
+      else if (!EndsLine(*p))
         p = SkipToLineEnd(p);
     }
   }
@@ -106,7 +105,14 @@ class Parser {
  private:
   const WChar* SkipToLineEnd(const WChar* p) {
     for (;; ++p) {
-      while (p + kWordChars <= end_ && !AnyBelow(LoadWord(p), u'\r' + 1)) p += kWordChars;
+      if (p + kWordChars <= end_) {
+        Word stop = AnyBelow(LoadWord(p), u'\r' + 1);
+        if (!stop) {
+          p += kWordChars - 1;
+          continue;
+        }
+        p += FirstFlagged(stop);
+      }
       if (EndsLine(*p)) return p;
     }
   }
@@ -148,22 +154,12 @@ class Parser {
     // The name is copied after the prefix as it is scanned; a name that is not ASCII is
     // converted again below. Every character that ends a name is at or below the comma.
     char key[2 * kKeyBytes];
-    std::memcpy(key, prefix_, prefixLength_);
+    std::memcpy(key, prefix_, kKeyBytes);
     char* name = key + prefixLength_;
     size_t length = 0;
     WChar any = 0;
-    for (;;) {
-      // ASCII characters above the comma a word at a time, the others one by one.
-      while (length + kWordChars <= kNameChars && p + length + kWordChars <= end_) {
-        Word w = LoadWord(p + length);
-        if (AnyBelow(w, u',' + 1) | (w & kLanes * 0xFF80)) break;
-        w = NarrowAscii(w);
-        std::memcpy(name + length, &w, kWordChars);
-        length += kWordChars;
-      }
-      WChar c = p[length];
-      if (length == kNameChars || (c <= u',' && (EndsLine(c) || IsSeparator(c)))) break;
-      name[length++] = char(c);
+    for (WChar c; length < kNameChars && ((c = p[length]) > u',' || !(EndsLine(c) || IsSeparator(c))); ++length) {
+      name[length] = char(c);
       any |= c;
     }
     if (length == kNameChars || EndsLine(p[length])) {
@@ -185,19 +181,28 @@ class Parser {
 
     p = SkipBlanks(p + length + 1);
     const WChar* written = p;
-    const WChar* lineEnd = SkipToLineEnd(p);
     WChar* const value = values_;
     WChar* const limit = value + kLanguageValueChars;
     WChar* out = value;
     for (;;) {
-      // The run up to the next backslash is copied at once.
+      // A run of plain characters is copied at once; it ends at a line end (all at or below CR)
+      // or a backslash.
       const WChar* run = p;
-      while (p + kWordChars <= lineEnd && !AnyBelow(LoadWord(p) ^ kLanes * u'\\', 1)) p += kWordChars;
-      while (p < lineEnd && *p != u'\\') ++p;
+      for (;; ++p) {
+        if (p + kWordChars <= end_) {
+          Word stop = AnyStop(LoadWord(p));
+          if (!stop) {
+            p += kWordChars - 1;
+            continue;
+          }
+          p += FirstFlagged(stop);
+        }
+        if (EndsLine(*p) || *p == u'\\') break;
+      }
       size_t take = std::min(size_t(p - run), size_t(limit - out));
       std::memcpy(out, run, take * sizeof(WChar));
       out += take;
-      if (p == lineEnd) break;
+      if (*p != u'\\') break;
       WChar c = *++p;
       switch (c) {
         case u'"': case u'\\': ++p; break;

@@ -48,14 +48,20 @@ int Convert(const In* src, int srcCount, Out* dest, int capacity, Map map) {
   int n = srcCount < capacity ? srcCount : capacity;
   int i = 0;
   if constexpr (sizeof(In) == 1) {
-    // Eight bytes of ASCII, the bulk of any text, are widened at once.
-    for (; i + 8 <= n; i += 8) {
-      uint64_t chunk;
-      std::memcpy(&chunk, src + i, 8);
-      if (chunk & 0x8080808080808080u)
-        for (int k = 0; k < 8; ++k) dest[i + k] = map(src[i + k]);
-      else
-        for (int k = 0; k < 8; ++k) dest[i + k] = Out(static_cast<unsigned char>(src[i + k]));
+    // Sixteen bytes of ASCII, the bulk of any text, are widened at once (through locals, which
+    // the compiler turns into vector code).
+    for (; i + 16 <= n; i += 16) {
+      uint64_t chunk[2];
+      std::memcpy(chunk, src + i, 16);
+      if ((chunk[0] | chunk[1]) & 0x8080808080808080u) {
+        for (int k = 0; k < 16; ++k) dest[i + k] = map(src[i + k]);
+      } else {
+        unsigned char bytes[16];
+        Out wide[16];
+        std::memcpy(bytes, chunk, 16);
+        for (int k = 0; k < 16; ++k) wide[k] = Out(bytes[k]);
+        std::memcpy(dest + i, wide, sizeof wide);
+      }
     }
   }
   for (; i < n; ++i) dest[i] = map(src[i]);
