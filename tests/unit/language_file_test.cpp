@@ -128,6 +128,34 @@ TEST_F(LanguageText, ANulEndsTheText) {
   ASSERT_TRUE(store.LoadText(text.c_str()));
   EXPECT_EQ(ValueOf(store, "s:A"), u"a");
   EXPECT_EQ(ValueOf(store, "s:B"), u"<none>");
+  // Also when the length given runs past it, as a decoded file's does.
+  LanguageFile counted;
+  ASSERT_TRUE(counted.LoadText(text.c_str(), text.size()));
+  EXPECT_EQ(ValueOf(counted, "s:A"), u"a");
+  EXPECT_EQ(ValueOf(counted, "s:B"), u"<none>");
+}
+
+// Runs of plain text are scanned several characters at a time: values of every length up to a
+// few such steps, with an escape at every place, at the end of the text and before a line end.
+TEST_F(LanguageText, ValuesEndAtEveryPlace) {
+  for (size_t length = 0; length <= 12; ++length) {
+    for (size_t escape = 0; escape <= length; ++escape) {
+      std::u16string written, value;
+      for (size_t i = 0; i < length; ++i) {
+        written += i == escape ? u"\\n" : std::u16string(1, char16_t(u'a' + i));
+        value += i == escape ? u'\n' : char16_t(u'a' + i);
+      }
+      for (const char16_t* after : {u"", u"\r\nNEXT next", u"\nNEXT next"}) {
+        const std::u16string text = kMarkerLine + u"K " + written + after;
+        for (bool counted : {false, true}) {
+          LanguageFile store;
+          ASSERT_TRUE(counted ? store.LoadText(text.c_str(), text.size()) : store.LoadText(text.c_str()));
+          EXPECT_EQ(ValueOf(store, "s:K"), value) << Utf8(text);
+          EXPECT_EQ(store.Entries.Count, *after ? 2u : 1u) << Utf8(text);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(LanguageText, LongKeysAreCutTo49Bytes) {
@@ -183,6 +211,29 @@ TEST_F(LanguageText, LongValuesKeepTheirFirst65536Characters) {
   // The closing quote lay beyond the cut, so only the opening one goes.
   EXPECT_EQ(ValueOf(store, "s:B"), std::u16string(65535, u'x'));
   EXPECT_EQ(ValueOf(store, "s:C"), u"after");
+}
+
+TEST_F(LanguageText, TheValueLimitHoldsAtTheEndOfTheText) {
+  const std::u16string x(65535, u'x');
+  struct Case {
+    std::u16string written;
+    std::u16string value;
+  } cases[] = {
+      {x + u"y", x + u"y"},           // exactly the limit
+      {x + u"yz", x + u"y"},
+      {x + u"\\n", x + u"\n"},       // an escape that takes the last place
+      {x + u"y\\n", x + u"y"},        // and one past it
+      {x + u"\\", x + u"\\"},       // a lone backslash in the last place
+  };
+  for (const auto& c : cases) {
+    for (const char16_t* after : {u"", u"\nNEXT next"}) {
+      LanguageFile store;
+      const std::u16string text = kMarkerLine + u"K " + c.written + after;
+      ASSERT_TRUE(store.LoadText(text.c_str(), text.size()));
+      EXPECT_EQ(ValueOf(store, "s:K"), c.value) << c.written.size();
+      EXPECT_EQ(ValueOf(store, "s:NEXT"), *after ? u"next" : u"<none>");
+    }
+  }
 }
 
 TEST_F(LanguageText, DuplicateKeysAreAllKept) {

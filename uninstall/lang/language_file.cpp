@@ -102,9 +102,12 @@ void LanguageFile::Load(const WChar* path) {
 
 void LanguageFile::IndexKeyTable() {
   auto rows = StringKeyTable();
-  FillPositions(KeyIndex, uint32_t(rows.size()));
-  std::sort(KeyIndex.Data, KeyIndex.Data + KeyIndex.Count,
-            [&](uint32_t a, uint32_t b) { return KeyLess(rows[a].key, rows[b].key); });
+  // The entries' sort orders the rows' keys as well, which are all different.
+  Array<KeyPosition> byKey(uint32_t(rows.size()));
+  for (uint32_t row = 0; row < rows.size(); ++row) byKey[row] = KeyPosition{rows[row].key, row};
+  SortKeys(byKey);
+  KeyIndex.Resize(byKey.Count);
+  for (uint32_t i = 0; i < byKey.Count; ++i) KeyIndex[i] = byKey[i].position;
   // Open addressing at most a quarter full: a key the parser meets costs one hash, about one
   // probe and one compare.
   uint32_t slots = 1;

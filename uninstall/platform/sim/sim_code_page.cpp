@@ -1,6 +1,7 @@
 // Single-byte code pages as Windows converts them: every byte maps to one character (an
 // unassigned byte to the C1 control of its value); a character without a byte becomes '?'. The
 // ANSI page is the machine's; the OEM page is 437, as on the Wine test machine.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -48,20 +49,23 @@ int Convert(const In* src, int srcCount, Out* dest, int capacity, Map map) {
   int n = srcCount < capacity ? srcCount : capacity;
   int i = 0;
   if constexpr (sizeof(In) == 1) {
-    // Sixteen bytes of ASCII, the bulk of any text, are widened at once (through locals, which
-    // the compiler turns into vector code).
+    // Sixteen bytes are widened at once (through locals, which the compiler turns into vector
+    // code), then those above ASCII, few in any text, are mapped one by one.
     for (; i + 16 <= n; i += 16) {
-      uint64_t chunk[2];
-      std::memcpy(chunk, src + i, 16);
-      if ((chunk[0] | chunk[1]) & 0x8080808080808080u) {
-        for (int k = 0; k < 16; ++k) dest[i + k] = map(src[i + k]);
-      } else {
-        unsigned char bytes[16];
-        Out wide[16];
-        std::memcpy(bytes, chunk, 16);
-        for (int k = 0; k < 16; ++k) wide[k] = Out(bytes[k]);
-        std::memcpy(dest + i, wide, sizeof wide);
+      unsigned char bytes[16];
+      Out wide[16];
+      std::memcpy(bytes, src + i, 16);
+      for (int k = 0; k < 16; ++k) wide[k] = Out(bytes[k]);
+      uint64_t half[2];
+      std::memcpy(half, bytes, 16);
+      // The top bit of each byte, gathered into one bit per byte.
+      unsigned high = unsigned(((half[0] & 0x8080808080808080u) * 0x0002040810204081u) >> 56) |
+                      unsigned(((half[1] & 0x8080808080808080u) * 0x0002040810204081u) >> 56) << 8;
+      for (; high; high &= high - 1) {
+        int k = std::countr_zero(high);
+        wide[k] = map(char(bytes[k]));
       }
+      std::memcpy(dest + i, wide, sizeof wide);
     }
   }
   for (; i < n; ++i) dest[i] = map(src[i]);
