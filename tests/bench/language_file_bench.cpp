@@ -67,11 +67,10 @@ void BM_LoadLanguageText(benchmark::State& state) {
     uint32_t first = uint32_t(std::min<size_t>(bytes.size(), kMarkerBlockBytes));
     int32_t marker = FindMarkerInBlock(reinterpret_cast<const uint8_t*>(bytes.data()), first, wide);
     // The file's bytes from the marker on, as far as the tool reads them.
-    uint32_t capacity;
-    WChar* buffer = AllocateLanguageBuffer(wide, capacity);
-    if (!buffer) std::abort();
-    uint32_t size = uint32_t(std::min<size_t>(bytes.size() - size_t(marker), capacity));
-    std::memcpy(buffer, bytes.data() + marker, size);
+    LanguageBuffer buffer;
+    if (!AllocateLanguageBuffer(wide, buffer)) std::abort();
+    uint32_t size = uint32_t(std::min<size_t>(bytes.size() - size_t(marker), buffer.Capacity));
+    std::memcpy(buffer.Bytes, bytes.data() + marker, size);
     uint32_t length;
     WChar* text = DecodeLanguageBytes(buffer, size, wide, length);
     store.LoadText(text, length);
@@ -86,11 +85,10 @@ void BM_LoadLanguageText(benchmark::State& state) {
 void BM_DecodeOnly(benchmark::State& state) {
   const std::string& bytes = FileBytes();
   for (auto _ : state) {
-    uint32_t capacity;
-    WChar* buffer = AllocateLanguageBuffer(false, capacity);
-    if (!buffer) std::abort();
-    uint32_t size = uint32_t(std::min<size_t>(bytes.size(), capacity));
-    std::memcpy(buffer, bytes.data(), size);
+    LanguageBuffer buffer;
+    if (!AllocateLanguageBuffer(false, buffer)) std::abort();
+    uint32_t size = uint32_t(std::min<size_t>(bytes.size(), buffer.Capacity));
+    std::memcpy(buffer.Bytes, bytes.data(), size);
     uint32_t length;
     WChar* text = DecodeLanguageBytes(buffer, size, false, length);
     benchmark::DoNotOptimize(text[0]);
@@ -100,11 +98,10 @@ void BM_DecodeOnly(benchmark::State& state) {
 
 void BM_ParseOnly(benchmark::State& state) {
   const std::string& bytes = FileBytes();
-  uint32_t capacity;
-  WChar* buffer = AllocateLanguageBuffer(false, capacity);
-  if (!buffer) std::abort();
-  uint32_t size = uint32_t(std::min<size_t>(bytes.size(), capacity));
-  std::memcpy(buffer, bytes.data(), size);
+  LanguageBuffer buffer;
+  if (!AllocateLanguageBuffer(false, buffer)) std::abort();
+  uint32_t size = uint32_t(std::min<size_t>(bytes.size(), buffer.Capacity));
+  std::memcpy(buffer.Bytes, bytes.data(), size);
   uint32_t length;
   WChar* text = DecodeLanguageBytes(buffer, size, false, length);
   LanguageFile store;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lang/language_file.h"
+#include "platform/sim/sim.h"
 #include "support/fresh_process.h"
 #include "support/memory_file.h"
 #include "support/text.h"
@@ -32,10 +33,10 @@ Found Search(const std::string& bytes) {
 }
 
 std::u16string Decoded(const std::string& bytes, bool wide) {
-  uint32_t capacity = 0;
-  WChar* buffer = AllocateLanguageBuffer(wide, capacity);
-  EXPECT_LE(bytes.size(), capacity);
-  std::memcpy(buffer, bytes.data(), bytes.size());
+  LanguageBuffer buffer;
+  EXPECT_TRUE(AllocateLanguageBuffer(wide, buffer));
+  EXPECT_LE(bytes.size(), buffer.Capacity);
+  std::memcpy(buffer.Bytes, bytes.data(), bytes.size());
   uint32_t length = 0;
   WChar* text = DecodeLanguageBytes(buffer, uint32_t(bytes.size()), wide, length);
   std::u16string result(text);
@@ -128,12 +129,20 @@ TEST_F(LanguageFileReader, Decoding) {
   EXPECT_EQ(Decoded("", false), u"");
   sim::machine().ansiCodePage = 1251;
   EXPECT_EQ(Decoded("\xC4", false), u"\u0414");
+  EXPECT_EQ(Decoded(std::string(20000, 'a'), false), std::u16string(20000, u'a'));  // several chunks
+  sim::machine().ansiCodePage = 936;  // not single-byte: read into a buffer of its own
+  EXPECT_EQ(Decoded("a\r\n", false), u"a\r\n");
 }
 
 TEST_F(LanguageFileReader, AtMost2MiBAreReadAnd1MiCharactersParsed) {
   // Bytes past 2 MiB are never read; characters past 1 Mi are never parsed.
   const uint32_t kChars = kLanguageTextChars;
-  for (bool wide : {false, true}) {
+  struct Case {
+    bool wide;
+    unsigned codePage;
+  } cases[] = {{false, 1252}, {false, 936}, {true, 1252}};
+  for (const auto& [wide, codePage] : cases) {
+    sim::machine().ansiCodePage = codePage;
     std::string line = "LAST x\n";
     std::string head = "***messages***\n";
     std::string filler(kChars - head.size() - line.size() - 1, ';');
@@ -147,9 +156,10 @@ TEST_F(LanguageFileReader, AtMost2MiBAreReadAnd1MiCharactersParsed) {
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(Text(decoded).size(), kChars);
     EXPECT_EQ(length, kChars);
-    // In a single-byte code page the bytes past what the text keeps are not read at all.
+    // In a single-byte code page the bytes past what the text keeps are not read at all; in a
+    // double-byte one they may be characters of the text.
     ASSERT_EQ(file.reads.size(), 1u);
-    EXPECT_EQ(file.reads[0], wide ? kLanguageReadBytes : kChars);
+    EXPECT_EQ(file.reads[0], wide || codePage == 936 ? kLanguageReadBytes : kChars) << codePage;
     LanguageFile store;
     store.LoadText(decoded, length);
     std::free(decoded);

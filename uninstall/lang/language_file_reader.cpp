@@ -1,5 +1,6 @@
 #include "lang/language_file_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -59,43 +60,65 @@ bool FindLanguageMarker(File& file, int64_t& position, bool& wide) {
   return false;
 }
 
-WChar* AllocateLanguageBuffer(bool wide, uint32_t& capacity) {
-  // In a single-byte code page each byte is one character: bytes past the text's limit would be
-  // read and converted only to be cut off.
-  capacity = !wide && IsSingleByteCodePage(platform::AnsiCodePage()) ? kLanguageTextChars : kLanguageReadBytes;
-  return static_cast<WChar*>(std::malloc(capacity + sizeof(WChar)));
+bool AllocateLanguageBuffer(bool wide, LanguageBuffer& buffer) {
+  buffer = {};
+  if (wide) {
+    buffer.Text = static_cast<WChar*>(std::malloc(kLanguageReadBytes + sizeof(WChar)));
+    buffer.Bytes = reinterpret_cast<uint8_t*>(buffer.Text);
+    buffer.Capacity = kLanguageReadBytes;
+    return buffer.Text != nullptr;
+  }
+  if (IsSingleByteCodePage(platform::AnsiCodePage())) {
+    // Each byte is one character, so bytes past the text's limit would be converted only to be
+    // cut off. The bytes go to the upper half of the text's block and are converted in place.
+    buffer.Text = static_cast<WChar*>(std::malloc((kLanguageTextChars + 1) * sizeof(WChar)));
+    buffer.Bytes = reinterpret_cast<uint8_t*>(buffer.Text + 1) + kLanguageTextChars;
+    buffer.Capacity = kLanguageTextChars;
+    return buffer.Text != nullptr;
+  }
+  buffer.Bytes = static_cast<uint8_t*>(std::malloc(kLanguageReadBytes));
+  buffer.Capacity = kLanguageReadBytes;
+  return buffer.Bytes != nullptr;
 }
 
-WChar* DecodeLanguageBytes(WChar* buffer, uint32_t bytes, bool wide, uint32_t& length) {
-  if (bytes > kLanguageReadBytes) bytes = kLanguageReadBytes;
-  WChar* text;
+WChar* DecodeLanguageBytes(LanguageBuffer& buffer, uint32_t bytes, bool wide, uint32_t& length) {
+  if (bytes > buffer.Capacity) bytes = buffer.Capacity;
+  WChar* text = buffer.Text;
+  const char* from = reinterpret_cast<const char*>(buffer.Bytes);
   if (wide) {
     static_assert(std::endian::native == std::endian::little, "the file's UTF-16LE is used as read");
-    text = buffer;
     length = bytes / 2;  // an odd last byte is no character
+  } else if (text) {
+    // A chunk's characters reach no further than its own bytes, which are copied away first.
+    char chunk[kMarkerBlockBytes];
+    for (length = 0; length < bytes;) {
+      int n = int(std::min<uint32_t>(bytes - length, sizeof chunk));
+      std::memcpy(chunk, from + length, size_t(n));
+      if (platform::AnsiToWideCount(chunk, n, text + length, n) != n) {
+        length = 0;
+        break;
+      }
+      length += uint32_t(n);
+    }
   } else {
     text = static_cast<WChar*>(std::malloc((size_t(bytes) + 1) * sizeof(WChar)));
-    if (!text) {
-      std::free(buffer);
-      return nullptr;
-    }
     // One ANSI byte never gives more than one UTF-16 unit, so bytes + 1 units always suffice.
-    int converted = bytes ? platform::AnsiToWideCount(reinterpret_cast<const char*>(buffer),
-                                                      int(bytes), text, int(bytes) + 1)
-                          : 0;
+    int converted = text && bytes ? platform::AnsiToWideCount(from, int(bytes), text, int(bytes) + 1) : 0;
     length = converted > 0 ? uint32_t(converted) : 0;
-    std::free(buffer);
+    std::free(buffer.Bytes);
+    buffer = {};
+    if (!text) return nullptr;
   }
+  buffer = {};
   if (length > kLanguageTextChars) length = kLanguageTextChars;
   text[length] = 0;
   return text;
 }
 
 WChar* ReadLanguageText(File& file, int64_t position, bool wide, uint32_t& length) {
-  uint32_t capacity;
-  WChar* buffer = AllocateLanguageBuffer(wide, capacity);
-  if (!buffer) return nullptr;
+  LanguageBuffer buffer;
+  if (!AllocateLanguageBuffer(wide, buffer)) return nullptr;
   file.Seek(position, SeekOrigin::Begin);
-  uint32_t bytes = file.Read(buffer, capacity);
+  uint32_t bytes = file.Read(buffer.Bytes, buffer.Capacity);
   return DecodeLanguageBytes(buffer, bytes, wide, length);
 }

@@ -22,16 +22,22 @@ int32_t FindMarkerInBlock(const uint8_t* block, uint32_t n, bool& wide);
 // Searches the file's first blocks for the marker; false when none holds it.
 bool FindLanguageMarker(File& file, int64_t& position, bool& wide);
 
-// A buffer for the bytes from the marker on: `capacity` bytes, no more than the text can keep,
-// and room for a terminator; null when the heap has no room. Free it with std::free, or hand it
-// to DecodeLanguageBytes.
-WChar* AllocateLanguageBuffer(bool wide, uint32_t& capacity);
+// Where the bytes from the marker on are read, and the block that becomes their text.
+struct LanguageBuffer {
+  WChar* Text = nullptr;
+  uint8_t* Bytes = nullptr;  // inside Text, or a block of its own
+  uint32_t Capacity = 0;     // the bytes to read: no more than the text can keep
+};
 
-// Turns `bytes` bytes read into `buffer` (from AllocateLanguageBuffer) into a text of `length`
-// characters, at most kLanguageTextChars, terminated at text[length]. Takes the buffer: it
-// either becomes the text or is freed. Null when the heap has no room for the conversion. Free
-// the text with std::free.
-WChar* DecodeLanguageBytes(WChar* buffer, uint32_t bytes, bool wide, uint32_t& length);
+// The blocks for a file of the given form; false when the heap has no room. Hand the buffer to
+// DecodeLanguageBytes.
+bool AllocateLanguageBuffer(bool wide, LanguageBuffer& buffer);
+
+// Turns `bytes` bytes read into buffer.Bytes into a text of `length` characters, at most
+// kLanguageTextChars, terminated at text[length]. Takes the buffer's blocks: they either become
+// the text or are freed. Null when the heap has no room for the conversion. Free the text with
+// std::free.
+WChar* DecodeLanguageBytes(LanguageBuffer& buffer, uint32_t bytes, bool wide, uint32_t& length);
 
 // The decoded text from the marker on, read in one piece, and its length; null when memory runs
 // out.

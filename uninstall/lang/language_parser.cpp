@@ -7,6 +7,7 @@
 
 #include "common/strings.h"
 #include "lang/language_file.h"
+#include "lang/string_key_table.h"
 
 namespace {
 constexpr size_t kNameChars = 99;   // of a key name or a section word
@@ -175,7 +176,12 @@ class Parser {
     // The whole key is cut to 99 bytes.
     size_t keyLength = std::min(prefixLength_ + nameBytes, kKeyBytes - 1);
     key[keyLength] = 0;
-    uint32_t row = store_.FindKeyRow(key, keyLength);  // with the whole key, before the cut
+    // With the whole key, before the cut. Files list their keys in the table's order, so the row
+    // after the last one found is tried first.
+    uint32_t row = nextRow_ < rows_.size() && std::strcmp(rows_[nextRow_].key, key) == 0
+                       ? nextRow_
+                       : store_.FindKeyRow(key, keyLength);
+    if (row != LanguageFile::kNoKeyRow) nextRow_ = row + 1;
     if (observer_) std::memcpy(fullKey_, key, kKeyBytes);
     if (keyLength > kLanguageKeyBytes) key[keyLength = kLanguageKeyBytes] = 0;
 
@@ -203,14 +209,21 @@ class Parser {
       std::memcpy(out, run, take * sizeof(WChar));
       out += take;
       if (*p != u'\\') break;
+      // The backslash stays unless it escapes one of these; the next character is then taken as
+      // it is.
       WChar c = *++p;
-      switch (c) {
-        case u'"': case u'\\': ++p; break;
-        case u'n': c = u'\n'; ++p; break;
-        case u'r': c = u'\r'; ++p; break;
-        case u't': c = u'\t'; ++p; break;
-        default: c = u'\\'; break;  // the backslash stays; the next character is taken as it is
-      }
+      if (c == u'n')
+        c = u'\n';
+      else if (c == u'r')
+        c = u'\r';
+      else if (c == u't')
+        c = u'\t';
+      else if (c != u'"' && c != u'\\')
+        c = 0;
+      if (c)
+        ++p;
+      else
+        c = u'\\';
       if (out < limit) *out++ = c;
     }
 
@@ -227,6 +240,8 @@ class Parser {
   static bool IsSeparator(WChar c) { return c == u' ' || c == u'\t' || c == u','; }
 
   LanguageFile& store_;
+  const std::span<const StringKeyRow> rows_ = StringKeyTable();
+  uint32_t nextRow_ = 0;
   const WChar* end_;  // the text's terminator
   WChar* values_;     // where the next value goes
   LanguageParseObserver* observer_;
