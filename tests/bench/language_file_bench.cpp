@@ -53,6 +53,15 @@ const std::string& FileBytes() {
   return bytes;
 }
 
+// The file's bytes from `from` on, as far as the tool reads them, read and decoded as it does.
+WChar* ReadAndDecode(const std::string& bytes, size_t from, bool wide, uint32_t& length) {
+  LanguageBuffer buffer;
+  if (!AllocateLanguageBuffer(wide, buffer)) std::abort();
+  uint32_t size = uint32_t(std::min<size_t>(bytes.size() - from, buffer.Capacity));
+  std::memcpy(buffer.Bytes, bytes.data() + from, size);
+  return DecodeLanguageBytes(buffer, size, wide, length);
+}
+
 // The whole load short of the file system: marker search, decoding, parsing and indexing.
 void BM_LoadLanguageText(benchmark::State& state) {
   const std::string& bytes = FileBytes();
@@ -66,13 +75,8 @@ void BM_LoadLanguageText(benchmark::State& state) {
     bool wide = false;
     uint32_t first = uint32_t(std::min<size_t>(bytes.size(), kMarkerBlockBytes));
     int32_t marker = FindMarkerInBlock(reinterpret_cast<const uint8_t*>(bytes.data()), first, wide);
-    // The file's bytes from the marker on, as far as the tool reads them.
-    LanguageBuffer buffer;
-    if (!AllocateLanguageBuffer(wide, buffer)) std::abort();
-    uint32_t size = uint32_t(std::min<size_t>(bytes.size() - size_t(marker), buffer.Capacity));
-    std::memcpy(buffer.Bytes, bytes.data() + marker, size);
     uint32_t length;
-    WChar* text = DecodeLanguageBytes(buffer, size, wide, length);
+    WChar* text = ReadAndDecode(bytes, size_t(marker), wide, length);
     store.LoadText(text, length);
     std::free(text);
     benchmark::DoNotOptimize(store.Entries.Count);
@@ -85,12 +89,8 @@ void BM_LoadLanguageText(benchmark::State& state) {
 void BM_DecodeOnly(benchmark::State& state) {
   const std::string& bytes = FileBytes();
   for (auto _ : state) {
-    LanguageBuffer buffer;
-    if (!AllocateLanguageBuffer(false, buffer)) std::abort();
-    uint32_t size = uint32_t(std::min<size_t>(bytes.size(), buffer.Capacity));
-    std::memcpy(buffer.Bytes, bytes.data(), size);
     uint32_t length;
-    WChar* text = DecodeLanguageBytes(buffer, size, false, length);
+    WChar* text = ReadAndDecode(bytes, 0, false, length);
     benchmark::DoNotOptimize(text[0]);
     std::free(text);
   }
@@ -98,12 +98,8 @@ void BM_DecodeOnly(benchmark::State& state) {
 
 void BM_ParseOnly(benchmark::State& state) {
   const std::string& bytes = FileBytes();
-  LanguageBuffer buffer;
-  if (!AllocateLanguageBuffer(false, buffer)) std::abort();
-  uint32_t size = uint32_t(std::min<size_t>(bytes.size(), buffer.Capacity));
-  std::memcpy(buffer.Bytes, bytes.data(), size);
   uint32_t length;
-  WChar* text = DecodeLanguageBytes(buffer, size, false, length);
+  WChar* text = ReadAndDecode(bytes, 0, false, length);
   LanguageFile store;
   for (auto _ : state) {
     store.LoadText(text, length);

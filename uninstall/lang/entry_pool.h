@@ -1,7 +1,7 @@
 #pragma once
-// Storage for the keys and values of the language entries: a few large blocks instead of two heap
-// blocks per entry, so that a big file loads without tens of thousands of allocations. Nothing is
-// given back before the whole pool is released.
+// Storage for the keys of the language entries that no key table row holds: a few large blocks
+// instead of a heap block per entry, so that a big file loads without thousands of allocations.
+// Nothing is given back before the whole pool is released.
 #include <cstddef>
 #include <cstdint>
 
