@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -234,6 +235,17 @@ TEST_F(LanguageText, TheValueLimitHoldsAtTheEndOfTheText) {
       EXPECT_EQ(ValueOf(store, "s:NEXT"), *after ? u"next" : u"<none>");
     }
   }
+}
+
+TEST_F(LanguageText, ALoadWithoutRoomForItsValuesLeavesTheStoreAsItWas) {
+  Parse(u":DIRECTION RTL\nA kept");
+  const std::u16string text = kMarkerLine + u"B other";
+  // Room for the values of a text of this length is more than the heap has.
+  EXPECT_FALSE(store.LoadText(text.c_str(), SIZE_MAX / 4));
+  EXPECT_FALSE(store.LoadText(text.c_str(), SIZE_MAX));
+  EXPECT_EQ(ValueOf(store, "s:A"), u"kept");
+  EXPECT_EQ(ValueOf(store, "s:B"), u"<none>");
+  EXPECT_TRUE(store.IsRightToLeft());
 }
 
 TEST_F(LanguageText, DuplicateKeysAreAllKept) {

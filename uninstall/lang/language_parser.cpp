@@ -2,6 +2,7 @@
 // direction, key lines give entries, everything else is skipped.
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -256,7 +257,8 @@ bool LanguageFile::LoadText(const WChar* text, LanguageParseObserver* observer) 
 }
 
 bool LanguageFile::LoadText(const WChar* text, size_t length, LanguageParseObserver* observer) {
-  auto* values = static_cast<WChar*>(std::malloc((length + 1) * sizeof(WChar)));
+  auto* values = length < SIZE_MAX / sizeof(WChar) ? static_cast<WChar*>(std::malloc((length + 1) * sizeof(WChar)))
+                                                    : nullptr;
   if (!values) return false;
   ReleaseEntries();
   Values = values;
