@@ -79,7 +79,7 @@ void RadixSort(NamePosition* items, NamePosition* scratch, uint16_t* buckets, ui
     uint32_t count[kBuckets] = {};
     for (uint32_t i = 0; i < n; ++i) {
       // The names lie all over the file's text: asking for those further on overlaps the reads.
-      if (i + kAhead < n) __builtin_prefetch(items[i + kAhead].name + std::min<size_t>(unit, items[i + kAhead].length));
+      if (i + kAhead < n) __builtin_prefetch(items[i + kAhead].name + unit);  // never faults, even past a name's end
       ++count[buckets[i] = uint16_t(BucketAt(items[i], unit, level))];
     }
     uint32_t start[kBuckets], next[kBuckets], largest = 0;
