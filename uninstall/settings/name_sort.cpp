@@ -8,6 +8,7 @@ namespace {
 constexpr uint32_t kSmallRun = 32;
 constexpr uint32_t kBuckets = 257;
 constexpr uint32_t kWideUnits = kBuckets - 1;
+constexpr uint32_t kAhead = 16;
 
 // How a level buckets the names by the unit at its place: a whole unit below 0xFF a bucket, with
 // the name's end first and every wider unit last; those wider units are then sorted by their high
@@ -67,23 +68,32 @@ size_t CommonUnits(const NamePosition* items, uint32_t n, size_t unit) {
 // Most significant unit first; the scatter keeps the order within a bucket, so the sort is stable.
 // The largest bucket is sorted by the loop and every other one, at most half the run, by a
 // recursion: the recursion is never deeper than the logarithm of the count, whatever the names.
-void RadixSort(NamePosition* items, NamePosition* scratch, uint32_t n, size_t unit, Level level) {
+// A level reads each name once: the scatter takes the buckets counted (in `buckets`), and a run
+// whose names all share the unit skips at once every unit they share after it.
+void RadixSort(NamePosition* items, NamePosition* scratch, uint16_t* buckets, uint32_t n, size_t unit, Level level) {
   for (;;) {
     if (n < kSmallRun) {
       InsertionSort(items, n, unit);
       return;
     }
-    if (level == Level::Unit) unit = CommonUnits(items, n, unit);
     uint32_t count[kBuckets] = {};
-    for (uint32_t i = 0; i < n; ++i) ++count[BucketAt(items[i], unit, level)];
+    for (uint32_t i = 0; i < n; ++i) {
+      // The names lie all over the file's text: asking for those further on overlaps the reads.
+      if (i + kAhead < n) __builtin_prefetch(items[i + kAhead].name + unit);  // never faults, even past a name's end
+      ++count[buckets[i] = uint16_t(BucketAt(items[i], unit, level))];
+    }
     uint32_t start[kBuckets], next[kBuckets], largest = 0;
     for (uint32_t b = 0, at = 0; b < kBuckets; ++b) {
       start[b] = next[b] = at;
       at += count[b];
       if (count[b] > count[largest]) largest = b;
     }
+    if (count[largest] == n && level == Level::Unit && largest != 0 && largest != kWideUnits) {
+      unit = CommonUnits(items, n, unit + 1);
+      continue;
+    }
     if (count[largest] < n) {
-      for (uint32_t i = 0; i < n; ++i) scratch[next[BucketAt(items[i], unit, level)]++] = items[i];
+      for (uint32_t i = 0; i < n; ++i) scratch[next[buckets[i]]++] = items[i];
       std::memcpy(items, scratch, n * sizeof(NamePosition));
     }
     // Where each bucket goes on: names that have ended are equal and stay as they are.
@@ -104,7 +114,7 @@ void RadixSort(NamePosition* items, NamePosition* scratch, uint32_t n, size_t un
     size_t nextUnit;
     Level nextLevel;
     for (uint32_t b = 0; b < kBuckets; ++b)
-      if (b != largest && sortBucket(b, at, nextUnit, nextLevel)) RadixSort(at, scratch, count[b], nextUnit, nextLevel);
+      if (b != largest && sortBucket(b, at, nextUnit, nextLevel)) RadixSort(at, scratch, buckets, count[b], nextUnit, nextLevel);
     if (!sortBucket(largest, at, nextUnit, nextLevel)) return;
     items = at;
     n = count[largest];
@@ -123,9 +133,10 @@ int CompareNames(std::u16string_view a, std::u16string_view b) {
 
 bool SortNames(NamePosition* items, uint32_t count) {
   if (count < 2) return true;
-  auto* scratch = static_cast<NamePosition*>(std::malloc(size_t(count) * sizeof(NamePosition)));
+  // The scratch copy of the items, and after it the bucket of each.
+  auto* scratch = static_cast<NamePosition*>(std::malloc(size_t(count) * (sizeof(NamePosition) + sizeof(uint16_t))));
   if (!scratch) return false;
-  RadixSort(items, scratch, count, 0, Level::Unit);
+  RadixSort(items, scratch, reinterpret_cast<uint16_t*>(scratch + count), count, 0, Level::Unit);
   std::free(scratch);
   return true;
 }

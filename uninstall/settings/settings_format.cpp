@@ -54,17 +54,25 @@ bool FitsSettingsLine(std::u16string_view name, std::u16string_view text, Settin
 
 bool FormatSettingsFile(const std::vector<const SettingsEntry*>& entries, size_t pieceBytes,
                         const std::function<bool(std::string_view bytes)>& put) {
+  // The entries of a file edited out of order lie all over its text: each line asks for the
+  // entry and the text of lines further on, so that those reads overlap.
+  constexpr size_t kAhead = 16;
   std::string piece;
   piece.reserve(pieceBytes + 1024);
   AppendUnits(piece, u"\xFEFF");
-  for (const SettingsEntry* e : entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i + kAhead < entries.size()) __builtin_prefetch(entries[i + kAhead]);
+    if (i + kAhead / 2 < entries.size()) {
+      const SettingsEntry* ahead = entries[i + kAhead / 2];
+      __builtin_prefetch(ahead->name);
+      __builtin_prefetch(ahead->text);
+    }
+    const SettingsEntry* e = entries[i];
+    const bool quoted = e->kind == SettingsKind::String;
     AppendUnits(piece, e->Name());
-    AppendUnits(piece, u"=");
-    if (e->kind == SettingsKind::String) AppendUnits(piece, u"\"");
-    if (e->kind == SettingsKind::Binary) AppendUnits(piece, kBinaryMark);
+    AppendUnits(piece, quoted ? u"=\"" : e->kind == SettingsKind::Binary ? u"=bin:" : u"=");
     AppendUnits(piece, e->Text());
-    if (e->kind == SettingsKind::String) AppendUnits(piece, u"\"");
-    AppendUnits(piece, u"\r\n");
+    AppendUnits(piece, quoted ? u"\"\r\n" : u"\r\n");
     if (piece.size() >= pieceBytes) {
       if (!put(piece)) return false;
       piece.clear();

@@ -10,6 +10,7 @@
 
 namespace {
 constexpr uint32_t kNone = UINT32_MAX;
+constexpr uint32_t kAhead = 16;
 
 struct Store {
   Array<SettingsEntry> entries;  // in the order added; removed ones stay, marked
@@ -193,25 +194,29 @@ std::vector<const SettingsEntry*> SettingsInNameOrder() {
   SortFileOrder();
   std::vector<const SettingsEntry*> sorted;
   sorted.reserve(store.entries.Count);
-  // The two indexes merged; between entries of one name the earlier added goes first.
-  uint32_t added = 0;
-  auto takeAddedUpTo = [&](const SettingsEntry* next) {
-    for (; added < store.added.Count; ++added) {
-      const SettingsEntry& e = store.entries[store.added[added]];
-      if (next) {
-        int order = CompareNames(next->Name(), e.Name());
-        if (order < 0 || (order == 0 && next < &e)) break;
-      }
-      sorted.push_back(&e);
+  const uint32_t* order = store.fileOrder.Data;
+  const uint32_t files = store.fileOrder.Count;
+  uint32_t at = 0;
+  auto takeFilesUpTo = [&](uint32_t end) {
+    for (; at < end; ++at) {
+      // Sorted from a file edited out of order, the entries come from all over their array.
+      if (at + kAhead < files) __builtin_prefetch(&store.entries[order[at + kAhead]]);
+      if (const SettingsEntry& e = store.entries[order[at]]; !e.removed) sorted.push_back(&e);
     }
   };
-  for (uint32_t at = 0; at < store.fileOrder.Count; ++at) {
-    const SettingsEntry& e = store.entries[store.fileOrder[at]];
-    if (e.removed) continue;
-    takeAddedUpTo(&e);
-    sorted.push_back(&e);
+  // Each of the few added entries finds its place among the file's: after those of a smaller name,
+  // and after those of its own name added earlier.
+  for (uint32_t i = 0; i < store.added.Count; ++i) {
+    const uint32_t added = store.added[i];
+    const std::u16string_view name = NameOf(added);
+    takeFilesUpTo(uint32_t(std::partition_point(order + at, order + files, [&](uint32_t file) {
+                            int c = CompareNames(NameOf(file), name);
+                            return c < 0 || (c == 0 && file < added);
+                          }) -
+                          order));
+    sorted.push_back(&store.entries[added]);
   }
-  takeAddedUpTo(nullptr);
+  takeFilesUpTo(files);
   return sorted;
 }
 
