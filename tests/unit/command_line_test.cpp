@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/run_log.h"
+#include "common/strings.h"
 #include "lang/string_lookup.h"
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_files.h"

@@ -43,7 +43,6 @@ bool SameNoCase(std::string_view a, std::string_view b) {
 }
 
 bool IsBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
-bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 // Line breaks as an editor counts them: CR LF is one.
 int CountBreaks(const char16_t* begin, const char16_t* end) {

@@ -8,10 +8,6 @@
 #include "platform/timing.h"
 #include "runtime/run_state.h"
 
-bool IsBlank(WChar c) { return c == u' ' || c == u'\t'; }
-
-bool IsAsciiLetter(WChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-
 const WChar* NextToken(const WChar* text, WChar* out, size_t capacity, size_t* fullLength) {
   while (IsBlank(*text)) ++text;
   if (*text == 0) return nullptr;

@@ -4,9 +4,6 @@
 
 #include "platform/utf16.h"
 
-bool IsBlank(WChar c);
-bool IsAsciiLetter(WChar c);
-
 // Copies the next token (quotes removed, "" giving one quote) into out, cut to capacity - 1
 // characters; out may be null to skip it. Returns the position behind the token, or null when
 // only blanks remain. `fullLength` (may be null) receives the token's length before the cut.

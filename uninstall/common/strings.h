@@ -17,6 +17,8 @@ void Int64ToText(int64_t value, WChar* dest, size_t n);
 int64_t TextToInt64(const WChar* src);
 
 bool IsDecimalDigit(WChar c);
+inline bool IsBlank(WChar c) { return c == u' ' || c == u'\t'; }
+inline bool IsAsciiLetter(WChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 WChar ToUpperAscii(WChar c);
 WChar ToUpperChar(WChar c);
 

@@ -49,7 +49,6 @@ bool PrepareSingleBytes(Array<uint8_t>& bytes, Array<WChar>& text) {
   return text.TryResize(bytes.Count);
 }
 
-bool IsBlank(WChar c) { return c == u' ' || c == u'\t'; }
 bool IsLineBreak(WChar c) { return c == u'\r' || c == u'\n'; }
 
 // Splits the text in place at CR, LF and NUL; a NUL ends the text.

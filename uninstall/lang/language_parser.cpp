@@ -15,8 +15,6 @@ constexpr size_t kNameChars = 99;   // of a key name or a section word
 constexpr size_t kKeyBytes = 100;   // prefix, full key, converted names: 99 bytes and the end
 
 bool EndsLine(WChar c) { return c == u'\r' || c == u'\n' || c == 0; }
-bool IsBlank(WChar c) { return c == u' ' || c == u'\t'; }
-bool IsAsciiLetter(WChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 // Runs of plain text are scanned a word at a time: one test on a word tells whether any of its
 // characters is below a bound or equals a given one.
@@ -33,8 +31,25 @@ Word LoadWord(const WChar* p) {
 Word AnyBelow(Word w, WChar n) { return (w - kLanes * n) & ~w & kLanes * 0x8000; }
 // The first character that a mask from AnyBelow flags: a borrow may flag later ones as well.
 size_t FirstFlagged(Word mask) { return size_t(std::countr_zero(mask)) / 16; }
-// Nonzero when a character of w may end a line (CR and below) or is a backslash.
-Word AnyStop(Word w) { return AnyBelow(w, u'\r' + 1) | AnyBelow(w ^ kLanes * u'\\', 1); }
+
+// The first character from p on that ends the line, or with kBackslash also the first backslash.
+// Whole words that hold neither are passed at once; `end` is the text's terminator.
+template <bool kBackslash>
+const WChar* ScanRun(const WChar* p, const WChar* end) {
+  for (;; ++p) {
+    if (p + kWordChars <= end) {
+      const Word w = LoadWord(p);
+      Word stop = AnyBelow(w, u'\r' + 1);  // every line end is at or below CR
+      if constexpr (kBackslash) stop |= AnyBelow(w ^ kLanes * u'\\', 1);
+      if (!stop) {
+        p += kWordChars - 1;
+        continue;
+      }
+      p += FirstFlagged(stop);
+    }
+    if (EndsLine(*p) || (kBackslash && *p == u'\\')) return p;
+  }
+}
 
 // Appends s to the key text that ends at out + at, keeping to 99 bytes; the new end.
 size_t AppendKey(char* out, size_t at, const char* s) {
@@ -105,19 +120,7 @@ class Parser {
   }
 
  private:
-  const WChar* SkipToLineEnd(const WChar* p) {
-    for (;; ++p) {
-      if (p + kWordChars <= end_) {
-        Word stop = AnyBelow(LoadWord(p), u'\r' + 1);
-        if (!stop) {
-          p += kWordChars - 1;
-          continue;
-        }
-        p += FirstFlagged(stop);
-      }
-      if (EndsLine(*p)) return p;
-    }
-  }
+  const WChar* SkipToLineEnd(const WChar* p) const { return ScanRun<false>(p, end_); }
 
   const WChar* SectionLine(const WChar* line) {
     const WChar* p = line + 1;
@@ -192,20 +195,9 @@ class Parser {
     WChar* const limit = value + kLanguageValueChars;
     WChar* out = value;
     for (;;) {
-      // A run of plain characters is copied at once; it ends at a line end (all at or below CR)
-      // or a backslash.
+      // A run of plain characters is copied at once; it ends at a line end or a backslash.
       const WChar* run = p;
-      for (;; ++p) {
-        if (p + kWordChars <= end_) {
-          Word stop = AnyStop(LoadWord(p));
-          if (!stop) {
-            p += kWordChars - 1;
-            continue;
-          }
-          p += FirstFlagged(stop);
-        }
-        if (EndsLine(*p) || *p == u'\\') break;
-      }
+      p = ScanRun<true>(p, end_);
       size_t take = std::min(size_t(p - run), size_t(limit - out));
       std::memcpy(out, run, take * sizeof(WChar));
       out += take;

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <bit>
 
+#include "common/strings.h"
 #include "common/text_scan.h"
 
 namespace {
-constexpr std::u16string_view kBinaryMark = u"bin:";
-
-bool IsAsciiLetter(WChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+// A binary value's text follows its name and this lead; the mark is the lead without the "=".
+constexpr std::u16string_view kBinaryLead = u"=bin:";
+constexpr std::u16string_view kBinaryMark = kBinaryLead.substr(1);
 
 void AppendUnits(std::string& out, std::u16string_view text) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -70,7 +71,7 @@ bool FormatSettingsFile(const std::vector<const SettingsEntry*>& entries, size_t
     const SettingsEntry* e = entries[i];
     const bool quoted = e->kind == SettingsKind::String;
     AppendUnits(piece, e->Name());
-    AppendUnits(piece, quoted ? u"=\"" : e->kind == SettingsKind::Binary ? u"=bin:" : u"=");
+    AppendUnits(piece, quoted ? u"=\"" : e->kind == SettingsKind::Binary ? kBinaryLead : u"=");
     AppendUnits(piece, e->Text());
     AppendUnits(piece, quoted ? u"\"\r\n" : u"\r\n");
     if (piece.size() >= pieceBytes) {
