@@ -25,6 +25,11 @@ TEST(TextScan, FindsWhatAPlainScanFinds) {
       const WChar* plain = begin;
       while (plain < end && *plain > limit) ++plain;
       ASSERT_EQ(FindUnitAtMost(begin, end, limit), plain) << round;
+      for (WChar c : {u'=', u'\xFFFF', u'\0'}) {
+        const WChar* either = begin;
+        while (either < end && *either > limit && *either != c) ++either;
+        ASSERT_EQ(FindUnitAtMostOr(begin, end, limit, c), either) << round;
+      }
     }
   }
 }

@@ -1,12 +1,12 @@
 // The language file text, parsed in one pass: section lines switch the key prefix or the reading
 // direction, key lines give entries, everything else is skipped.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "common/strings.h"
+#include "common/text_scan.h"
 #include "lang/language_file.h"
 #include "lang/string_key_table.h"
 
@@ -15,41 +15,6 @@ constexpr size_t kNameChars = 99;   // of a key name or a section word
 constexpr size_t kKeyBytes = 100;   // prefix, full key, converted names: 99 bytes and the end
 
 bool EndsLine(WChar c) { return c == u'\r' || c == u'\n' || c == 0; }
-
-// Runs of plain text are scanned a word at a time: one test on a word tells whether any of its
-// characters is below a bound or equals a given one.
-using Word = uintptr_t;
-constexpr size_t kWordChars = sizeof(Word) / sizeof(WChar);
-constexpr Word kLanes = Word(-1) / 0xFFFF;  // 1 in every character of the word
-
-Word LoadWord(const WChar* p) {
-  Word w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-// Nonzero when a character of w is below n (at most 0x8000).
-Word AnyBelow(Word w, WChar n) { return (w - kLanes * n) & ~w & kLanes * 0x8000; }
-// The first character that a mask from AnyBelow flags: a borrow may flag later ones as well.
-size_t FirstFlagged(Word mask) { return size_t(std::countr_zero(mask)) / 16; }
-
-// The first character from p on that ends the line, or with kBackslash also the first backslash.
-// Whole words that hold neither are passed at once; `end` is the text's terminator.
-template <bool kBackslash>
-const WChar* ScanRun(const WChar* p, const WChar* end) {
-  for (;; ++p) {
-    if (p + kWordChars <= end) {
-      const Word w = LoadWord(p);
-      Word stop = AnyBelow(w, u'\r' + 1);  // every line end is at or below CR
-      if constexpr (kBackslash) stop |= AnyBelow(w ^ kLanes * u'\\', 1);
-      if (!stop) {
-        p += kWordChars - 1;
-        continue;
-      }
-      p += FirstFlagged(stop);
-    }
-    if (EndsLine(*p) || (kBackslash && *p == u'\\')) return p;
-  }
-}
 
 // Appends s to the key text that ends at out + at, keeping to 99 bytes; the new end.
 size_t AppendKey(char* out, size_t at, const char* s) {
@@ -120,7 +85,15 @@ class Parser {
   }
 
  private:
-  const WChar* SkipToLineEnd(const WChar* p) const { return ScanRun<false>(p, end_); }
+  // The first line end from p on, or with `also` the first of that character as well. Units at
+  // or below CR that end no line (tabs, other controls) are passed.
+  const WChar* NextStop(const WChar* p, WChar also = 0) const {
+    for (;; ++p) {
+      p = FindUnitAtMostOr(p, end_, u'\r', also);
+      if (EndsLine(*p) || *p == also) return p;
+    }
+  }
+  const WChar* SkipToLineEnd(const WChar* p) const { return NextStop(p); }
 
   const WChar* SectionLine(const WChar* line) {
     const WChar* p = line + 1;
@@ -197,7 +170,7 @@ class Parser {
     for (;;) {
       // A run of plain characters is copied at once; it ends at a line end or a backslash.
       const WChar* run = p;
-      p = ScanRun<true>(p, end_);
+      p = NextStop(p, u'\\');
       size_t take = std::min(size_t(p - run), size_t(limit - out));
       std::memcpy(out, run, take * sizeof(WChar));
       out += take;
