@@ -58,6 +58,17 @@ class Array {
     return true;
   }
 
+  // Room for n items without moving them, for a caller that knows about how many will come;
+  // false, and nothing changed, when the memory is not there.
+  [[nodiscard]] bool Reserve(uint32_t n) {
+    if (n <= Capacity) return true;
+    void* data = uint64_t(n) * sizeof(T) <= SIZE_MAX ? std::realloc(Data, size_t(uint64_t(n) * sizeof(T))) : nullptr;
+    if (!data) return false;
+    Data = static_cast<T*>(data);
+    Capacity = n;
+    return true;
+  }
+
   [[nodiscard]] bool TryResize(uint32_t n) {
     if (n > Capacity) return Grow(n - Count);
     Count = n;

@@ -69,6 +69,7 @@ void LanguageFile::Clear() {
   ReleaseEntries();
   KeyIndex.Release();
   KeySlots.Release();
+  KeyLengths.Release();
   KeyRank.Release();
   HashRank.Release();
   IdIndex.Release();
@@ -79,7 +80,6 @@ void LanguageFile::ReleaseEntries() {
   Entries.Release();
   EntryHashIndex.Release();
   EntryKeyIndex.Release();
-  EntryRows.Release();
   PoolRelease(KeyStorage);
   std::free(Values);
   Values = nullptr;
@@ -102,6 +102,7 @@ void LanguageFile::Load(const WChar* path) {
 
 void LanguageFile::IndexKeyTable() {
   auto rows = StringKeyTable();
+  KeyRows = rows.data();
   // The entries' sort orders the rows' keys as well, which are all different.
   Array<KeyPosition> byKey(uint32_t(rows.size()));
   for (uint32_t row = 0; row < rows.size(); ++row) byKey[row] = KeyPosition{rows[row].key, row};
@@ -114,8 +115,10 @@ void LanguageFile::IndexKeyTable() {
   while (slots < 4 * rows.size()) slots *= 2;
   KeySlots.Resize(slots);
   for (uint32_t i = 0; i < slots; ++i) KeySlots[i] = 0;
+  KeyLengths.Resize(uint32_t(rows.size()));
   for (uint32_t row = 0; row < rows.size(); ++row) {
-    const uint32_t hash = SlotHash(rows[row].key, std::strlen(rows[row].key));
+    KeyLengths[row] = uint32_t(std::strlen(rows[row].key));
+    const uint32_t hash = SlotHash(rows[row].key, KeyLengths[row]);
     uint32_t at = hash & (slots - 1);
     while (KeySlots[at]) at = (at + 1) & (slots - 1);
     KeySlots[at] = (hash & kSlotCheck) | (row + 1);
@@ -136,66 +139,70 @@ void LanguageFile::IndexKeyTable() {
 
 // Entries whose key is a key table row are placed by counting them per row: their keys are the
 // rows' keys, whose orders the key table indexes already hold. Only the other keys are sorted.
+// Each entry's hash field holds its row until here.
 void LanguageFile::IndexEntries() {
-  auto rows = StringKeyTable();
   const uint32_t count = Entries.Count;
-  const uint32_t rowCount = uint32_t(rows.size());
+  const uint32_t rowCount = KeyIndex.Count;
   // Per row, first how many entries have it, then where the first of them goes.
-  Array<uint32_t> byKey(rowCount + 1), byHash(rowCount + 1);
-  for (uint32_t r = 0; r <= rowCount; ++r) byKey[r] = byHash[r] = 0;
-  Array<KeyPosition> others;
+  Array<uint32_t> byKey(rowCount), byHash(rowCount);
+  for (uint32_t r = 0; r < rowCount; ++r) byKey[r] = byHash[r] = 0;
+  uint32_t otherCount = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t row = EntryRows[i];
+    const uint32_t row = Entries[i].hash;
     if (row == kNoKeyRow) {
-      others.AddItems(1);
-      others[others.Count - 1] = KeyPosition{Entries[i].key, i};
+      ++otherCount;
     } else {
       ++byKey[KeyRank[row]];
       ++byHash[HashRank[row]];
     }
   }
+  Array<KeyPosition> others(otherCount);
+  for (uint32_t i = 0, at = 0; at < otherCount; ++i)
+    if (Entries[i].hash == kNoKeyRow) others[at++] = KeyPosition{Entries[i].key, i};
   SortKeys(others);
 
   // Hash 0 (no row) first, then the rows in hash order.
-  for (uint32_t r = 0, at = others.Count; r < rowCount; ++r) {
+  for (uint32_t r = 0, at = otherCount; r < rowCount; ++r) {
     const uint32_t n = byHash[r];
     byHash[r] = at;
     at += n;
   }
-  EntryHashIndex.Resize(count);
-  for (uint32_t i = 0, at = 0; i < count; ++i) {
-    const uint32_t row = EntryRows[i];
-    EntryHashIndex[row == kNoKeyRow ? at++ : byHash[HashRank[row]]++] = i;
-  }
-
   // The other keys are merged in before the first row key that sorts after them.
-  EntryKeyIndex.Resize(count);
   uint32_t at = 0, other = 0;
+  EntryKeyIndex.Resize(count);
   for (uint32_t r = 0; r < rowCount; ++r) {
     const uint32_t n = byKey[r];
     if (n == 0) continue;
-    const char* key = rows[KeyIndex[r]].key;
-    while (other < others.Count && std::strcmp(others[other].key, key) < 0)
+    const char* key = KeyRows[KeyIndex[r]].key;
+    while (other < otherCount && std::strcmp(others[other].key, key) < 0)
       EntryKeyIndex[at++] = others[other++].position;
     byKey[r] = at;
     at += n;
   }
-  while (other < others.Count) EntryKeyIndex[at++] = others[other++].position;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t row = EntryRows[i];
-    if (row != kNoKeyRow) EntryKeyIndex[byKey[KeyRank[row]]++] = i;
+  while (other < otherCount) EntryKeyIndex[at++] = others[other++].position;
+
+  EntryHashIndex.Resize(count);
+  for (uint32_t i = 0, none = 0; i < count; ++i) {
+    LanguageEntry& entry = Entries[i];
+    const uint32_t row = entry.hash;
+    if (row == kNoKeyRow) {
+      EntryHashIndex[none++] = i;
+      entry.hash = 0;
+    } else {
+      EntryHashIndex[byHash[HashRank[row]]++] = i;
+      EntryKeyIndex[byKey[KeyRank[row]]++] = i;
+      entry.hash = KeyRows[row].hash;
+    }
   }
-  EntryRows.Release();
 }
 
 uint32_t LanguageFile::FindKeyRow(const char* key, size_t length) const {
   if (KeySlots.Count == 0) return kNoKeyRow;
-  auto rows = StringKeyTable();
   const uint32_t mask = KeySlots.Count - 1;
   const uint32_t hash = SlotHash(key, length);
   for (uint32_t at = hash & mask, slot; (slot = KeySlots[at]) != 0; at = (at + 1) & mask) {
     const uint32_t row = (slot & ~kSlotCheck) - 1;
-    if (((slot ^ hash) & kSlotCheck) == 0 && std::strcmp(rows[row].key, key) == 0) return row;
+    if (((slot ^ hash) & kSlotCheck) == 0 && RowKeyIs(row, key, length)) return row;
   }
   return kNoKeyRow;
 }
@@ -205,22 +212,11 @@ uint32_t LanguageFile::FindKeyHash(const char* key) const {
   return row == kNoKeyRow ? 0 : StringKeyTable()[row].hash;
 }
 
-void LanguageFile::AddEntry(uint32_t row, const char* key, size_t keyLength, WChar* value) {
-  LanguageEntry entry{0, nullptr, value};
-  if (row != kNoKeyRow) {
-    // The row's key is the entry's whole key, never longer than an entry keeps.
-    const StringKeyRow& found = StringKeyTable()[row];
-    entry.hash = found.hash;
-    entry.key = found.key;
-  } else {
-    auto* copy = static_cast<char*>(PoolAllocate(KeyStorage, keyLength + 1));
-    std::memcpy(copy, key, keyLength + 1);
-    entry.key = copy;
-  }
-  Entries.AddItems(1);
-  Entries[Entries.Count - 1] = entry;
-  EntryRows.AddItems(1);
-  EntryRows[EntryRows.Count - 1] = row;
+const char* LanguageFile::CopyKey(const char* key, size_t keyLength) {
+  auto* copy = static_cast<char*>(PoolAllocate(KeyStorage, keyLength + 1));
+  std::memcpy(copy, key, keyLength);
+  copy[keyLength] = 0;
+  return copy;
 }
 
 bool LanguageFile::GetText(const char* key, WChar* out, size_t capacity) const {

@@ -2,9 +2,11 @@
 // The language store: the entries of the language file "uninstall.lng" and their lookups.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/array.h"
 #include "lang/entry_pool.h"
+#include "lang/string_key_table.h"
 #include "platform/utf16.h"
 
 constexpr size_t kLanguageKeyBytes = 49;         // an entry keeps this much of its key
@@ -31,6 +33,21 @@ class LanguageParseObserver {
   // 99 characters.
   virtual void IgnoredKeyLine(const WChar* line) = 0;
 };
+
+// Keys are short and mostly compared equal to the end: eight bytes at a time, the last step
+// overlapping the one before.
+inline bool SameBytes(const char* a, const char* b, size_t length) {
+  if (length < 8) return std::memcmp(a, b, length) == 0;
+  uint64_t x, y;
+  for (size_t at = 0; at + 8 < length; at += 8) {
+    std::memcpy(&x, a + at, 8);
+    std::memcpy(&y, b + at, 8);
+    if (x != y) return false;
+  }
+  std::memcpy(&x, a + length - 8, 8);
+  std::memcpy(&y, b + length - 8, 8);
+  return x == y;
+}
 
 struct LanguageEntry {
   uint32_t hash;    // of the key table row with this full key; 0 when none has it
@@ -68,20 +85,31 @@ class LanguageFile {
   uint32_t FindKeyHash(const char* key) const;  // hash of the key table row with this key, or 0
   // `row` from FindKeyRow with the whole key; the entry's hash is that row's. `key` has
   // `keyLength` bytes, at most kLanguageKeyBytes; `value` is a terminated text in Values.
-  void AddEntry(uint32_t row, const char* key, size_t keyLength, WChar* value);
+  // A row's entry keeps the row's own key. Until IndexEntries the entry's hash field holds `row`.
+  void AddEntry(uint32_t row, const char* key, size_t keyLength, WChar* value) {
+    const char* stored = row != kNoKeyRow ? KeyRows[row].key : CopyKey(key, keyLength);
+    Entries.AddItems(1);
+    Entries.Data[Entries.Count - 1] = LanguageEntry{row, stored, value};
+  }
+  const char* CopyKey(const char* key, size_t keyLength);
+  // Whether key table row `row` has this key of `length` bytes.
+  bool RowKeyIs(uint32_t row, const char* key, size_t length) const {
+    return KeyLengths[row] == length && SameBytes(KeyRows[row].key, key, length);
+  }
   void IndexKeyTable();
   void IndexEntries();
   void ReleaseEntries();
 
+  const StringKeyRow* KeyRows = nullptr;  // the key table, once indexed
   Array<uint32_t> KeyIndex;  // key table rows by key
   Array<uint32_t> KeySlots;  // key table rows + 1 by a hash of the key, 0 for a free slot
+  Array<uint32_t> KeyLengths;  // per key table row, its key's length
   Array<uint32_t> KeyRank;   // per key table row, its place in KeyIndex
   Array<uint32_t> HashRank;  // per key table row, its place among the rows by hash
   Array<uint32_t> IdIndex;   // key table rows by (prefix, id)
   Array<LanguageEntry> Entries;
   Array<uint32_t> EntryHashIndex;
   Array<uint32_t> EntryKeyIndex;
-  Array<uint32_t> EntryRows;  // per entry, its key table row or kNoKeyRow; only until indexed
   bool RightToLeft = false;
   // Own the keys that are no key table row's (the others are the rows' own), close together for
   // sorting, and every value, in one block as long as the text parsed.

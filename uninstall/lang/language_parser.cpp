@@ -1,6 +1,7 @@
 // The language file text, parsed in one pass: section lines switch the key prefix or the reading
 // direction, key lines give entries, everything else is skipped.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -128,68 +129,99 @@ class Parser {
   }
 
   const WChar* KeyLine(const WChar* p) {
+    using namespace text_scan;
     const WChar* line = p;
-    // The name is copied after the prefix as it is scanned; a name that is not ASCII is
-    // converted again below. Every character that ends a name is at or below the comma.
-    char key[2 * kKeyBytes];
-    std::memcpy(key, prefix_, kKeyBytes);
-    char* name = key + prefixLength_;
+    // The name is written after the prefix as it is scanned, four units at a time where they fit
+    // in the name's 99 characters and the text, each unit's low byte; a name that is not ASCII
+    // is converted again below. Every character that ends a name is at or below the comma, and
+    // the few others there are taken one by one.
+    char* const key = prefix_;
+    char* const name = key + prefixLength_;
     size_t length = 0;
-    WChar any = 0;
-    for (WChar c; length < kNameChars && ((c = p[length]) > u',' || !(EndsLine(c) || IsSeparator(c))); ++length) {
-      name[length] = char(c);
+    uint64_t any = 0;
+    for (;;) {
+      while (length + 4 <= kNameChars && end_ - (p + length) >= 4) {
+        const uint64_t x = Load(p + length);
+        const uint64_t pairs = x | x >> 8;
+        const uint32_t bytes = uint32_t(pairs & 0xFFFF) | uint32_t(pairs >> 16 & 0xFFFF0000);
+        std::memcpy(name + length, &bytes, sizeof bytes);
+        if (const uint64_t found = SomeBelow(x, u',' + 1)) {
+          const unsigned n = unsigned(std::countr_zero(found)) / 16;
+          any |= x & ~(~uint64_t(0) << 16 * n);
+          length += n;
+          break;
+        }
+        any |= x;
+        length += 4;
+      }
+      if (length == kNameChars) break;
+      const WChar c = p[length];
+      if (c <= u',' && (EndsLine(c) || IsSeparator(c))) break;
+      name[length++] = char(c);
       any |= c;
     }
     if (length == kNameChars || EndsLine(p[length])) {
       if (observer_) observer_->IgnoredKeyLine(line);
       return SkipToLineEnd(p + length);
     }
-    size_t nameBytes = length;
-    if (any < 0x80)
-      name[length] = 0;
-    else
-      nameBytes = ToAnsi(p, length, name);
+    const size_t nameBytes = (any & 0xFF80FF80FF80FF80u) == 0 ? length : ToAnsi(p, length, name);
 
     // The whole key is cut to 99 bytes.
     size_t keyLength = std::min(prefixLength_ + nameBytes, kKeyBytes - 1);
-    key[keyLength] = 0;
     // With the whole key, before the cut. Files list their keys in the table's order, so the row
     // after the last one found is tried first.
-    uint32_t row = nextRow_ < rows_.size() && std::strcmp(rows_[nextRow_].key, key) == 0
+    uint32_t row = nextRow_ < rows_.size() && store_.RowKeyIs(nextRow_, key, keyLength)
                        ? nextRow_
                        : store_.FindKeyRow(key, keyLength);
     if (row != LanguageFile::kNoKeyRow) nextRow_ = row + 1;
-    if (observer_) std::memcpy(fullKey_, key, kKeyBytes);
-    if (keyLength > kLanguageKeyBytes) key[keyLength = kLanguageKeyBytes] = 0;
+    if (observer_) {
+      std::memcpy(fullKey_, key, keyLength);
+      fullKey_[keyLength] = 0;
+    }
 
     p = SkipBlanks(p + length + 1);
     const WChar* written = p;
     WChar* const value = values_;
     WChar* const limit = value + kLanguageValueChars;
     WChar* out = value;
+    // Every value is shorter than its line, so `out` never passes `p` and the values' block has
+    // room for the four units stored at a time, the stop among them overwritten or cut off later.
+    const uint64_t backslashes = u'\\' * kLanes;
     for (;;) {
-      // A run of plain characters is copied at once; it ends at a line end or a backslash.
-      const WChar* run = p;
-      p = NextStop(p, u'\\');
-      size_t take = std::min(size_t(p - run), size_t(limit - out));
-      std::memcpy(out, run, take * sizeof(WChar));
-      out += take;
-      if (*p != u'\\') break;
-      // The backslash stays unless it escapes one of these; the next character is then taken as
-      // it is.
-      WChar c = *++p;
-      if (c == u'n')
-        c = u'\n';
-      else if (c == u'r')
-        c = u'\r';
-      else if (c == u't')
-        c = u'\t';
-      else if (c != u'"' && c != u'\\')
-        c = 0;
-      if (c)
-        ++p;
-      else
-        c = u'\\';
+      while (end_ - p >= 4 && limit - out >= 4) {
+        const uint64_t x = Load(p);
+        std::memcpy(out, &x, sizeof x);
+        if (const uint64_t found = SomeBelow(x, u'\r' + 1) | SomeBelow(x ^ backslashes, 1)) {
+          const unsigned n = unsigned(std::countr_zero(found)) / 16;
+          p += n;
+          out += n;
+          break;
+        }
+        p += 4;
+        out += 4;
+      }
+      WChar c = *p;
+      if (EndsLine(c)) break;
+      ++p;
+      if (c == u'\\') {
+        // The backslash stays unless it escapes one of these; the next character is then taken
+        // as it is.
+        c = *p;
+        if (c == u'n')
+          c = u'\n';
+        else if (c == u'r')
+          c = u'\r';
+        else if (c == u't')
+          c = u'\t';
+        else if (c != u'"' && c != u'\\')
+          c = 0;
+        if (c)
+          ++p;
+        else
+          c = u'\\';
+      }
+      // Also a control character that ends no line, or a unit near the end of the text or the
+      // value's limit.
       if (out < limit) *out++ = c;
     }
 
@@ -199,7 +231,7 @@ class Parser {
     WChar* first = out > value && value[0] == u'"' ? value + 1 : value;
     values_ = out + 1;
     if (observer_) observer_->EntryLine(line, fullKey_, written, size_t(p - written), first, size_t(out - first));
-    store_.AddEntry(row, key, keyLength, first);
+    store_.AddEntry(row, key, std::min(keyLength, kLanguageKeyBytes), first);
     return p;
   }
 
@@ -212,7 +244,9 @@ class Parser {
   WChar* values_;     // where the next value goes
   LanguageParseObserver* observer_;
   char fullKey_[kKeyBytes];
-  char prefix_[kKeyBytes] = "s:";
+  // The prefix, and after it the name of the key line being read: room for both, and for the
+  // units stored past the name's end.
+  char prefix_[2 * kKeyBytes + 4] = "s:";
   size_t prefixLength_ = 2;
 };
 }  // namespace
@@ -227,6 +261,9 @@ bool LanguageFile::LoadText(const WChar* text, size_t length, LanguageParseObser
   if (!values) return false;
   ReleaseEntries();
   Values = values;
+  // Room for a file of about one entry in every 40 characters, so that a big file is not copied
+  // again and again as the entries grow; a file that has more grows the array beyond it.
+  (void)Entries.Reserve(uint32_t(length / 40 + 16));
   IndexKeyTable();
   Parser(*this, text + length, values, observer).Run(text);
   IndexEntries();
