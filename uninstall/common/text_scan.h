@@ -3,8 +3,12 @@
 // file's lines, the language file's values): each step tests four units with one comparison
 // instead of one unit with several.
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/utf16.h"
 
@@ -21,6 +25,26 @@ inline uint64_t Load(const WChar* p) {
 // Nonzero when some unit of x is below n (n at most 0x8000). Only the lowest flagged unit is
 // certain: a borrow may flag the ones above it.
 inline uint64_t SomeBelow(uint64_t x, uint64_t n) { return (x - n * kLanes) & ~x & kHighBits; }
+
+// A step of kStepUnits units from p (all before the text's end): a mask, nonzero when one of them
+// is at most `limit` or equals c; FirstFlagged gives the first such unit's place in the step.
+// Sixteen bytes at once where the processor has the vector instructions for it, eight otherwise.
+#if defined(__SSE2__)
+constexpr ptrdiff_t kStepUnits = 8;
+inline uint32_t StepAtMostOr(const WChar* p, WChar limit, WChar c) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i atMost = _mm_cmpeq_epi16(_mm_subs_epu16(x, _mm_set1_epi16(short(limit))), _mm_setzero_si128());
+  return uint32_t(_mm_movemask_epi8(_mm_or_si128(atMost, _mm_cmpeq_epi16(x, _mm_set1_epi16(short(c))))));
+}
+inline ptrdiff_t FirstFlagged(uint32_t mask) { return std::countr_zero(mask) / 2; }
+#else
+constexpr ptrdiff_t kStepUnits = 4;
+inline uint64_t StepAtMostOr(const WChar* p, WChar limit, WChar c) {
+  const uint64_t x = Load(p);
+  return SomeBelow(x, uint64_t(limit) + 1) | SomeBelow(x ^ (c * kLanes), 1);
+}
+inline ptrdiff_t FirstFlagged(uint64_t mask) { return std::countr_zero(mask) / 16; }
+#endif
 }  // namespace text_scan
 
 // The first unit at or after p and before end that is at most `limit` (a control character:
@@ -31,12 +55,8 @@ const WChar* FindUnitAtMost(const WChar* p, const WChar* end, WChar limit);
 // for every run of a value.
 inline const WChar* FindUnitAtMostOr(const WChar* p, const WChar* end, WChar limit, WChar c) {
   using namespace text_scan;
-  const uint64_t pattern = c * kLanes;
-  for (; end - p >= 4; p += 4) {
-    const uint64_t x = Load(p);
-    if (const uint64_t found = SomeBelow(x, uint64_t(limit) + 1) | SomeBelow(x ^ pattern, 1))
-      return p + std::countr_zero(found) / 16;
-  }
+  for (; end - p >= kStepUnits; p += kStepUnits)
+    if (const auto found = StepAtMostOr(p, limit, c)) return p + FirstFlagged(found);
   while (p < end && *p > limit && *p != c) ++p;
   return p;
 }

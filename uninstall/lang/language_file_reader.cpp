@@ -89,12 +89,14 @@ WChar* DecodeLanguageBytes(LanguageBuffer& buffer, uint32_t bytes, bool wide, ui
     static_assert(std::endian::native == std::endian::little, "the file's UTF-16LE is used as read");
     length = bytes / 2;  // an odd last byte is no character
   } else if (text) {
-    // A chunk's characters reach no further than its own bytes, which are copied away first.
+    // A chunk's characters reach no further than its own bytes; the last chunks, whose
+    // characters do reach them, are copied away first.
     char chunk[kMarkerBlockBytes];
     for (length = 0; length < bytes;) {
       int n = int(std::min<uint32_t>(bytes - length, sizeof chunk));
-      std::memcpy(chunk, from + length, size_t(n));
-      if (platform::AnsiToWideCount(chunk, n, text + length, n) != n) {
+      const char* source = from + length;
+      if (reinterpret_cast<const char*>(text + length + n) > source) source = static_cast<const char*>(std::memcpy(chunk, source, size_t(n)));
+      if (platform::AnsiToWideCount(source, n, text + length, n) != n) {
         length = 0;
         break;
       }

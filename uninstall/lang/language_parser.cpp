@@ -186,19 +186,17 @@ class Parser {
     WChar* out = value;
     // Every value is shorter than its line, so `out` never passes `p` and the values' block has
     // room for the four units stored at a time, the stop among them overwritten or cut off later.
-    const uint64_t backslashes = u'\\' * kLanes;
     for (;;) {
-      while (end_ - p >= 4 && limit - out >= 4) {
-        const uint64_t x = Load(p);
-        std::memcpy(out, &x, sizeof x);
-        if (const uint64_t found = SomeBelow(x, u'\r' + 1) | SomeBelow(x ^ backslashes, 1)) {
-          const unsigned n = unsigned(std::countr_zero(found)) / 16;
+      for (ptrdiff_t steps = std::min(end_ - p, limit - out) / kStepUnits; steps > 0; --steps) {
+        std::memcpy(out, p, kStepUnits * sizeof(WChar));
+        if (const auto found = StepAtMostOr(p, u'\r', u'\\')) {
+          const ptrdiff_t n = FirstFlagged(found);
           p += n;
           out += n;
           break;
         }
-        p += 4;
-        out += 4;
+        p += kStepUnits;
+        out += kStepUnits;
       }
       WChar c = *p;
       if (EndsLine(c)) break;
@@ -246,7 +244,7 @@ class Parser {
   char fullKey_[kKeyBytes];
   // The prefix, and after it the name of the key line being read: room for both, and for the
   // units stored past the name's end.
-  char prefix_[2 * kKeyBytes + 4] = "s:";
+  char prefix_[2 * kKeyBytes + 8] = "s:";
   size_t prefixLength_ = 2;
 };
 }  // namespace
