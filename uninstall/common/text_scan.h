@@ -37,6 +37,19 @@ inline uint32_t StepAtMostOr(const WChar* p, WChar limit, WChar c) {
   return uint32_t(_mm_movemask_epi8(_mm_or_si128(atMost, _mm_cmpeq_epi16(x, _mm_set1_epi16(short(c))))));
 }
 inline ptrdiff_t FirstFlagged(uint32_t mask) { return std::countr_zero(mask) / 2; }
+// A mask of the step's units above `limit`, exact for every unit.
+inline uint32_t StepAbove(const WChar* p, WChar limit) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(x, _mm_set1_epi16(short(limit))), _mm_setzero_si128()))) ^ 0xFFFF;
+}
+// The flags of the step's first n units (n below kStepUnits).
+inline uint32_t FlagsBefore(ptrdiff_t n) { return (uint32_t(1) << 2 * n) - 1; }
+// The low byte of each unit of the step, written to out (kStepUnits bytes); a unit above 0xFF
+// gives some byte.
+inline void StepLowBytes(const WChar* p, char* out) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(x, x));
+}
 #else
 constexpr ptrdiff_t kStepUnits = 4;
 inline uint64_t StepAtMostOr(const WChar* p, WChar limit, WChar c) {
@@ -44,6 +57,15 @@ inline uint64_t StepAtMostOr(const WChar* p, WChar limit, WChar c) {
   return SomeBelow(x, uint64_t(limit) + 1) | SomeBelow(x ^ (c * kLanes), 1);
 }
 inline ptrdiff_t FirstFlagged(uint64_t mask) { return std::countr_zero(mask) / 16; }
+// `limit` is one below a power of two.
+inline uint64_t StepAbove(const WChar* p, WChar limit) { return Load(p) & ~(limit * kLanes); }
+inline uint64_t FlagsBefore(ptrdiff_t n) { return ~(~uint64_t(0) << 16 * n); }
+inline void StepLowBytes(const WChar* p, char* out) {
+  const uint64_t x = Load(p);
+  const uint64_t pairs = x | x >> 8;
+  const uint32_t bytes = uint32_t(pairs & 0xFFFF) | uint32_t(pairs >> 16 & 0xFFFF0000);
+  std::memcpy(out, &bytes, sizeof bytes);
+}
 #endif
 }  // namespace text_scan
 

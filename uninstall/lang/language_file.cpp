@@ -70,8 +70,7 @@ void LanguageFile::Clear() {
   KeyIndex.Release();
   KeySlots.Release();
   KeyLengths.Release();
-  KeyRank.Release();
-  HashRank.Release();
+  HashOrder.Release();
   IdIndex.Release();
   RightToLeft = false;
 }
@@ -80,6 +79,8 @@ void LanguageFile::ReleaseEntries() {
   Entries.Release();
   EntryHashIndex.Release();
   EntryKeyIndex.Release();
+  RowEntries.Release();
+  OtherKeys.Release();
   PoolRelease(KeyStorage);
   std::free(Values);
   Values = nullptr;
@@ -123,13 +124,13 @@ void LanguageFile::IndexKeyTable() {
     while (KeySlots[at]) at = (at + 1) & (slots - 1);
     KeySlots[at] = (hash & kSlotCheck) | (row + 1);
   }
-  KeyRank.Resize(uint32_t(rows.size()));
-  for (uint32_t i = 0; i < KeyIndex.Count; ++i) KeyRank[KeyIndex[i]] = i;
   Array<uint64_t> byHash(uint32_t(rows.size()));
   for (uint32_t row = 0; row < rows.size(); ++row) byHash[row] = uint64_t(rows[row].hash) << 32 | row;
   SortHashes(byHash);
-  HashRank.Resize(uint32_t(rows.size()));
-  for (uint32_t i = 0; i < byHash.Count; ++i) HashRank[uint32_t(byHash[i])] = i;
+  HashOrder.Resize(uint32_t(rows.size()));
+  for (uint32_t i = 0; i < byHash.Count; ++i) HashOrder[i] = uint32_t(byHash[i]);
+  RowEntries.Resize(uint32_t(rows.size()));
+  for (uint32_t row = 0; row < rows.size(); ++row) RowEntries[row] = 0;
   FillPositions(IdIndex, uint32_t(rows.size()));
   std::sort(IdIndex.Data, IdIndex.Data + IdIndex.Count, [&](uint32_t a, uint32_t b) {
     int order = PrefixOf(rows[a].key).compare(PrefixOf(rows[b].key));
@@ -137,49 +138,33 @@ void LanguageFile::IndexKeyTable() {
   });
 }
 
-// Entries whose key is a key table row are placed by counting them per row: their keys are the
-// rows' keys, whose orders the key table indexes already hold. Only the other keys are sorted.
-// Each entry's hash field holds its row until here.
+// Entries whose key is a key table row are placed by the number of entries of each row, counted
+// while parsing: their keys are the rows' keys, whose orders the key table indexes already hold.
+// Only the other keys are sorted. Each entry's hash field holds its row until here.
 void LanguageFile::IndexEntries() {
   const uint32_t count = Entries.Count;
   const uint32_t rowCount = KeyIndex.Count;
-  // Per row, first how many entries have it, then where the first of them goes.
+  const uint32_t otherCount = OtherKeys.Count;
+  SortKeys(OtherKeys);
+  // Per row, where its first entry goes in each index.
   Array<uint32_t> byKey(rowCount), byHash(rowCount);
-  for (uint32_t r = 0; r < rowCount; ++r) byKey[r] = byHash[r] = 0;
-  uint32_t otherCount = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t row = Entries[i].hash;
-    if (row == kNoKeyRow) {
-      ++otherCount;
-    } else {
-      ++byKey[KeyRank[row]];
-      ++byHash[HashRank[row]];
-    }
-  }
-  Array<KeyPosition> others(otherCount);
-  for (uint32_t i = 0, at = 0; at < otherCount; ++i)
-    if (Entries[i].hash == kNoKeyRow) others[at++] = KeyPosition{Entries[i].key, i};
-  SortKeys(others);
-
   // Hash 0 (no row) first, then the rows in hash order.
   for (uint32_t r = 0, at = otherCount; r < rowCount; ++r) {
-    const uint32_t n = byHash[r];
-    byHash[r] = at;
-    at += n;
+    byHash[HashOrder[r]] = at;
+    at += RowEntries[HashOrder[r]];
   }
   // The other keys are merged in before the first row key that sorts after them.
-  uint32_t at = 0, other = 0;
   EntryKeyIndex.Resize(count);
+  uint32_t at = 0, other = 0;
   for (uint32_t r = 0; r < rowCount; ++r) {
-    const uint32_t n = byKey[r];
-    if (n == 0) continue;
-    const char* key = KeyRows[KeyIndex[r]].key;
-    while (other < otherCount && std::strcmp(others[other].key, key) < 0)
-      EntryKeyIndex[at++] = others[other++].position;
-    byKey[r] = at;
-    at += n;
+    const uint32_t row = KeyIndex[r];
+    if (RowEntries[row] == 0) continue;
+    while (other < otherCount && std::strcmp(OtherKeys[other].key, KeyRows[row].key) < 0)
+      EntryKeyIndex[at++] = OtherKeys[other++].position;
+    byKey[row] = at;
+    at += RowEntries[row];
   }
-  while (other < otherCount) EntryKeyIndex[at++] = others[other++].position;
+  while (other < otherCount) EntryKeyIndex[at++] = OtherKeys[other++].position;
 
   EntryHashIndex.Resize(count);
   for (uint32_t i = 0, none = 0; i < count; ++i) {
@@ -189,11 +174,13 @@ void LanguageFile::IndexEntries() {
       EntryHashIndex[none++] = i;
       entry.hash = 0;
     } else {
-      EntryHashIndex[byHash[HashRank[row]]++] = i;
-      EntryKeyIndex[byKey[KeyRank[row]]++] = i;
+      EntryHashIndex[byHash[row]++] = i;
+      EntryKeyIndex[byKey[row]++] = i;
       entry.hash = KeyRows[row].hash;
     }
   }
+  RowEntries.Release();
+  OtherKeys.Release();
 }
 
 uint32_t LanguageFile::FindKeyRow(const char* key, size_t length) const {
@@ -212,10 +199,12 @@ uint32_t LanguageFile::FindKeyHash(const char* key) const {
   return row == kNoKeyRow ? 0 : StringKeyTable()[row].hash;
 }
 
-const char* LanguageFile::CopyKey(const char* key, size_t keyLength) {
+const char* LanguageFile::AddOtherKey(const char* key, size_t keyLength) {
   auto* copy = static_cast<char*>(PoolAllocate(KeyStorage, keyLength + 1));
   std::memcpy(copy, key, keyLength);
   copy[keyLength] = 0;
+  OtherKeys.AddItems(1);
+  OtherKeys[OtherKeys.Count - 1] = KeyPosition{copy, Entries.Count};
   return copy;
 }
 

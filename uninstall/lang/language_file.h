@@ -6,6 +6,7 @@
 
 #include "common/array.h"
 #include "lang/entry_pool.h"
+#include "lang/index_sort.h"
 #include "lang/string_key_table.h"
 #include "platform/utf16.h"
 
@@ -87,11 +88,18 @@ class LanguageFile {
   // `keyLength` bytes, at most kLanguageKeyBytes; `value` is a terminated text in Values.
   // A row's entry keeps the row's own key. Until IndexEntries the entry's hash field holds `row`.
   void AddEntry(uint32_t row, const char* key, size_t keyLength, WChar* value) {
-    const char* stored = row != kNoKeyRow ? KeyRows[row].key : CopyKey(key, keyLength);
+    const char* stored;
+    if (row != kNoKeyRow) {
+      stored = KeyRows[row].key;
+      ++RowEntries[row];
+    } else {
+      stored = AddOtherKey(key, keyLength);
+    }
     Entries.AddItems(1);
     Entries.Data[Entries.Count - 1] = LanguageEntry{row, stored, value};
   }
-  const char* CopyKey(const char* key, size_t keyLength);
+  // A copy of a key that is no row's, listed in OtherKeys for the next entry.
+  const char* AddOtherKey(const char* key, size_t keyLength);
   // Whether key table row `row` has this key of `length` bytes.
   bool RowKeyIs(uint32_t row, const char* key, size_t length) const {
     return KeyLengths[row] == length && SameBytes(KeyRows[row].key, key, length);
@@ -104,12 +112,15 @@ class LanguageFile {
   Array<uint32_t> KeyIndex;  // key table rows by key
   Array<uint32_t> KeySlots;  // key table rows + 1 by a hash of the key, 0 for a free slot
   Array<uint32_t> KeyLengths;  // per key table row, its key's length
-  Array<uint32_t> KeyRank;   // per key table row, its place in KeyIndex
-  Array<uint32_t> HashRank;  // per key table row, its place among the rows by hash
+  Array<uint32_t> HashOrder;  // key table rows by hash
   Array<uint32_t> IdIndex;   // key table rows by (prefix, id)
   Array<LanguageEntry> Entries;
   Array<uint32_t> EntryHashIndex;
   Array<uint32_t> EntryKeyIndex;
+  // While loading: per key table row, how many entries have its key, and the entries whose key
+  // no row has.
+  Array<uint32_t> RowEntries;
+  Array<KeyPosition> OtherKeys;
   bool RightToLeft = false;
   // Own the keys that are no key table row's (the others are the rows' own), close together for
   // sorting, and every value, in one block as long as the text parsed.

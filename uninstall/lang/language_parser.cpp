@@ -131,40 +131,39 @@ class Parser {
   const WChar* KeyLine(const WChar* p) {
     using namespace text_scan;
     const WChar* line = p;
-    // The name is written after the prefix as it is scanned, four units at a time where they fit
-    // in the name's 99 characters and the text, each unit's low byte; a name that is not ASCII
-    // is converted again below. Every character that ends a name is at or below the comma, and
-    // the few others there are taken one by one.
+    // The name is written after the prefix as it is scanned, a step of units at a time where it
+    // fits in the name's 99 characters and the text, each unit's low byte; a name that is not
+    // ASCII is converted again below. Every character that ends a name is at or below the comma,
+    // and the few others there are taken one by one.
     char* const key = prefix_;
     char* const name = key + prefixLength_;
+    const size_t room = std::min(kNameChars, size_t(end_ - p));
     size_t length = 0;
-    uint64_t any = 0;
+    bool wide = false;
     for (;;) {
-      while (length + 4 <= kNameChars && end_ - (p + length) >= 4) {
-        const uint64_t x = Load(p + length);
-        const uint64_t pairs = x | x >> 8;
-        const uint32_t bytes = uint32_t(pairs & 0xFFFF) | uint32_t(pairs >> 16 & 0xFFFF0000);
-        std::memcpy(name + length, &bytes, sizeof bytes);
-        if (const uint64_t found = SomeBelow(x, u',' + 1)) {
-          const unsigned n = unsigned(std::countr_zero(found)) / 16;
-          any |= x & ~(~uint64_t(0) << 16 * n);
-          length += n;
+      for (; length + kStepUnits <= room; length += kStepUnits) {
+        const WChar* at = p + length;
+        StepLowBytes(at, name + length);
+        const auto above = StepAbove(at, 0x7F);
+        if (const auto found = StepAtMostOr(at, u',', u',')) {
+          const ptrdiff_t n = FirstFlagged(found);
+          wide |= (above & FlagsBefore(n)) != 0;
+          length += size_t(n);
           break;
         }
-        any |= x;
-        length += 4;
+        wide |= above != 0;
       }
       if (length == kNameChars) break;
       const WChar c = p[length];
       if (c <= u',' && (EndsLine(c) || IsSeparator(c))) break;
       name[length++] = char(c);
-      any |= c;
+      wide |= c >= 0x80;
     }
     if (length == kNameChars || EndsLine(p[length])) {
       if (observer_) observer_->IgnoredKeyLine(line);
       return SkipToLineEnd(p + length);
     }
-    const size_t nameBytes = (any & 0xFF80FF80FF80FF80u) == 0 ? length : ToAnsi(p, length, name);
+    const size_t nameBytes = wide ? ToAnsi(p, length, name) : length;
 
     // The whole key is cut to 99 bytes.
     size_t keyLength = std::min(prefixLength_ + nameBytes, kKeyBytes - 1);
