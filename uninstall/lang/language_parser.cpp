@@ -185,8 +185,13 @@ class Parser {
     WChar* out = value;
     // Every value is shorter than its line, so `out` never passes `p` and the values' block has
     // room for the four units stored at a time, the stop among them overwritten or cut off later.
+    // The last place where a step may start (before p when none may: the key is before p):
+    // `p` gains on `out` at every escape, so the room for `out` only grows beyond what this
+    // bound leaves it.
+    const ptrdiff_t valueRoom = std::min(end_ - p, limit - out);
+    const WChar* const lastStep = valueRoom >= kStepUnits ? p + (valueRoom - kStepUnits) : p - 1;
     for (;;) {
-      for (ptrdiff_t steps = std::min(end_ - p, limit - out) / kStepUnits; steps > 0; --steps) {
+      while (p <= lastStep) {
         std::memcpy(out, p, kStepUnits * sizeof(WChar));
         if (const auto found = StepAtMostOr(p, u'\r', u'\\')) {
           const ptrdiff_t n = FirstFlagged(found);
