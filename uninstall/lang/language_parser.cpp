@@ -207,20 +207,14 @@ class Parser {
       ++p;
       if (c == u'\\') {
         // The backslash stays unless it escapes one of these; the next character is then taken
-        // as it is.
-        c = *p;
-        if (c == u'n')
-          c = u'\n';
-        else if (c == u'r')
-          c = u'\r';
-        else if (c == u't')
-          c = u'\t';
-        else if (c != u'"' && c != u'\\')
-          c = 0;
-        if (c)
-          ++p;
-        else
-          c = u'\\';
+        // as it is. Selections rather than branches: which escape comes next is anyone's guess.
+        const WChar next = *p;
+        WChar escaped = next == u'"' || next == u'\\' ? next : 0;
+        escaped = next == u'n' ? u'\n' : escaped;
+        escaped = next == u'r' ? u'\r' : escaped;
+        escaped = next == u't' ? u'\t' : escaped;
+        p += escaped != 0;
+        c = escaped ? escaped : u'\\';
       }
       // Also a control character that ends no line, or a unit near the end of the text or the
       // value's limit.
