@@ -42,6 +42,24 @@ TEST_F(Arrays, ResizeNeverShrinksTheStorage) {
   EXPECT_EQ(a.Capacity, 0u);
 }
 
+TEST_F(Arrays, ReserveMakesRoomWithoutChangingTheItems) {
+  Array<uint32_t> a(3);
+  for (uint32_t i = 0; i < 3; ++i) a[i] = 7 * i;
+  ASSERT_TRUE(a.Reserve(1000));
+  EXPECT_EQ(a.Count, 3u);
+  EXPECT_EQ(a.Capacity, 1000u);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(a[i], 7 * i);
+  // Items up to the reserved number are added in place.
+  const uint32_t* data = a.Data;
+  a.AddItems(997);
+  EXPECT_EQ(a.Data, data);
+  EXPECT_EQ(a.Capacity, 1000u);
+  // Less than there is room for changes nothing.
+  ASSERT_TRUE(a.Reserve(10));
+  EXPECT_EQ(a.Capacity, 1000u);
+  EXPECT_EQ(a.Count, 1000u);
+}
+
 TEST_F(Arrays, PassingTheCeilingEndsTheRunWithCode8) {
   Array<uint8_t> a;
   a.MaxCount = 10;

@@ -159,6 +159,33 @@ TEST_F(LanguageText, ValuesEndAtEveryPlace) {
   }
 }
 
+// Names are scanned several characters at a step: whatever place of a step the name's end, a
+// character at or below the comma that ends no name, or one beyond ASCII falls on, the key is
+// the same.
+TEST_F(LanguageText, NamesEndWhereverAStepBreaks) {
+  const char16_t inside[] = u"ab!#+\x01\"z";
+  for (size_t length = 1; length <= 40; ++length) {
+    std::u16string name = u"N";
+    for (size_t i = 1; i < length; ++i) name += inside[i % (std::size(inside) - 1)];
+    const std::string ansi(name.begin(), name.end());
+    for (const char16_t* separator : {u" ", u"\t", u","}) {
+      struct Case {
+        std::u16string line;
+        std::string key;
+      } cases[] = {
+          {name + separator + u"\u00E9\u4E2D value", "s:" + ansi},  // beyond ASCII right after the name
+          {name + u"\u00E9" + separator + u"\u00E9\u4E2D value", "s:" + ansi + "\xE9"},
+      };
+      for (const auto& c : cases) {
+        LanguageFile store;
+        ASSERT_TRUE(store.LoadText((kMarkerLine + c.line).c_str()));
+        EXPECT_EQ(ValueOf(store, c.key.c_str()), u"\u00E9\u4E2D value") << Utf8(c.line);
+        EXPECT_EQ(store.Entries.Count, 1u) << Utf8(c.line);
+      }
+    }
+  }
+}
+
 TEST_F(LanguageText, LongKeysAreCutTo49Bytes) {
   // The name may run up to the 99th character of its line, and no further.
   std::u16string name98(98, u'N');
@@ -225,6 +252,7 @@ TEST_F(LanguageText, TheValueLimitHoldsAtTheEndOfTheText) {
       {x + u"\\n", x + u"\n"},       // an escape that takes the last place
       {x + u"y\\n", x + u"y"},        // and one past it
       {x + u"\\", x + u"\\"},       // a lone backslash in the last place
+      {u"\\n\\t" + x + u"yz", u"\n\t" + x.substr(1)},  // escapes first: the text runs on past the limit
   };
   for (const auto& c : cases) {
     for (const char16_t* after : {u"", u"\nNEXT next"}) {

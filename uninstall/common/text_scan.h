@@ -28,7 +28,8 @@ inline uint64_t SomeBelow(uint64_t x, uint64_t n) { return (x - n * kLanes) & ~x
 
 // A step of kStepUnits units from p (all before the text's end): a mask, nonzero when one of them
 // is at most `limit` or equals c; FirstFlagged gives the first such unit's place in the step.
-// Sixteen bytes at once where the processor has the vector instructions for it, eight otherwise.
+// Sixteen bytes at once where the processor has the vector instructions for it, a machine word
+// otherwise.
 #if defined(__SSE2__)
 constexpr ptrdiff_t kStepUnits = 8;
 inline uint32_t StepAtMostOr(const WChar* p, WChar limit, WChar c) {
@@ -51,20 +52,26 @@ inline void StepLowBytes(const WChar* p, char* out) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(x, x));
 }
 #else
-constexpr ptrdiff_t kStepUnits = 4;
-inline uint64_t StepAtMostOr(const WChar* p, WChar limit, WChar c) {
-  const uint64_t x = Load(p);
-  return SomeBelow(x, uint64_t(limit) + 1) | SomeBelow(x ^ (c * kLanes), 1);
+// A machine word of units: on a 32-bit processor, two.
+using Word = uintptr_t;
+constexpr ptrdiff_t kStepUnits = sizeof(Word) / sizeof(WChar);
+constexpr Word kWordLanes = ~Word(0) / 0xFFFF;
+inline Word LoadWord(const WChar* p) {
+  Word x;
+  std::memcpy(&x, p, sizeof x);
+  return x;
 }
-inline ptrdiff_t FirstFlagged(uint64_t mask) { return std::countr_zero(mask) / 16; }
+inline Word WordBelow(Word x, Word n) { return (x - n * kWordLanes) & ~x & kWordLanes * 0x8000; }
+inline Word StepAtMostOr(const WChar* p, WChar limit, WChar c) {
+  const Word x = LoadWord(p);
+  return WordBelow(x, Word(limit) + 1) | WordBelow(x ^ (c * kWordLanes), 1);
+}
+inline ptrdiff_t FirstFlagged(Word mask) { return std::countr_zero(mask) / 16; }
 // `limit` is one below a power of two.
-inline uint64_t StepAbove(const WChar* p, WChar limit) { return Load(p) & ~(limit * kLanes); }
-inline uint64_t FlagsBefore(ptrdiff_t n) { return ~(~uint64_t(0) << 16 * n); }
+inline Word StepAbove(const WChar* p, WChar limit) { return LoadWord(p) & ~(limit * kWordLanes); }
+inline Word FlagsBefore(ptrdiff_t n) { return ~(~Word(0) << 16 * n); }
 inline void StepLowBytes(const WChar* p, char* out) {
-  const uint64_t x = Load(p);
-  const uint64_t pairs = x | x >> 8;
-  const uint32_t bytes = uint32_t(pairs & 0xFFFF) | uint32_t(pairs >> 16 & 0xFFFF0000);
-  std::memcpy(out, &bytes, sizeof bytes);
+  for (ptrdiff_t k = 0; k < kStepUnits; ++k) out[k] = char(p[k]);
 }
 #endif
 }  // namespace text_scan

@@ -42,25 +42,17 @@ void RadixSort(KeyPosition* items, KeyPosition* scratch, uint32_t n, uint32_t de
     return;
   }
   depth += CommonPrefix(items, n, depth);
-  // Keys hold few different bytes (letters, digits, a few signs): only the range of those met is
-  // walked.
   uint32_t count[256] = {};
-  uint32_t low = 255, high = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t b = ByteAt(items[i], depth);
-    ++count[b];
-    low = b < low ? b : low;
-    high = b > high ? b : high;
-  }
+  for (uint32_t i = 0; i < n; ++i) ++count[ByteAt(items[i], depth)];
   if (count[0] == n) return;  // all keys are equal
   uint32_t start[256], next[256];
-  for (uint32_t b = low, at = 0; b <= high; ++b) {
+  for (uint32_t b = 0, at = 0; b < 256; ++b) {
     start[b] = next[b] = at;
     at += count[b];
   }
   for (uint32_t i = 0; i < n; ++i) scratch[next[ByteAt(items[i], depth)]++] = items[i];
   std::memcpy(items, scratch, n * sizeof(KeyPosition));
-  for (uint32_t b = low == 0 ? 1 : low; b <= high; ++b)
+  for (uint32_t b = 1; b < 256; ++b)
     if (count[b] > 1) RadixSort(items + start[b], scratch, count[b], depth + 1);
 }
 }  // namespace

@@ -199,6 +199,11 @@ uint32_t LanguageFile::FindKeyHash(const char* key) const {
   return row == kNoKeyRow ? 0 : StringKeyTable()[row].hash;
 }
 
+void LanguageFile::GrowEntries() {
+  Entries.AddItems(1);
+  --Entries.Count;
+}
+
 const char* LanguageFile::AddOtherKey(const char* key, size_t keyLength) {
   auto* copy = static_cast<char*>(PoolAllocate(KeyStorage, keyLength + 1));
   std::memcpy(copy, key, keyLength);

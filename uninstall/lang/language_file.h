@@ -35,21 +35,6 @@ class LanguageParseObserver {
   virtual void IgnoredKeyLine(const WChar* line) = 0;
 };
 
-// Keys are short and mostly compared equal to the end: eight bytes at a time, the last step
-// overlapping the one before.
-inline bool SameBytes(const char* a, const char* b, size_t length) {
-  if (length < 8) return std::memcmp(a, b, length) == 0;
-  uint64_t x, y;
-  for (size_t at = 0; at + 8 < length; at += 8) {
-    std::memcpy(&x, a + at, 8);
-    std::memcpy(&y, b + at, 8);
-    if (x != y) return false;
-  }
-  std::memcpy(&x, a + length - 8, 8);
-  std::memcpy(&y, b + length - 8, 8);
-  return x == y;
-}
-
 struct LanguageEntry {
   uint32_t hash;    // of the key table row with this full key; 0 when none has it
   const char* key;  // at most 49 bytes, ANSI code page
@@ -95,14 +80,15 @@ class LanguageFile {
     } else {
       stored = AddOtherKey(key, keyLength);
     }
-    Entries.AddItems(1);
-    Entries.Data[Entries.Count - 1] = LanguageEntry{row, stored, value};
+    if (Entries.Count == Entries.Capacity) GrowEntries();
+    Entries.Data[Entries.Count++] = LanguageEntry{row, stored, value};
   }
+  void GrowEntries();  // room for one more entry, or the end of the run
   // A copy of a key that is no row's, listed in OtherKeys for the next entry.
   const char* AddOtherKey(const char* key, size_t keyLength);
   // Whether key table row `row` has this key of `length` bytes.
   bool RowKeyIs(uint32_t row, const char* key, size_t length) const {
-    return KeyLengths[row] == length && SameBytes(KeyRows[row].key, key, length);
+    return KeyLengths[row] == length && std::memcmp(KeyRows[row].key, key, length) == 0;
   }
   void IndexKeyTable();
   void IndexEntries();
