@@ -41,7 +41,8 @@ inline ptrdiff_t FirstFlagged(uint32_t mask) { return std::countr_zero(mask) / 2
 // A mask of the step's units above `limit`, exact for every unit.
 inline uint32_t StepAbove(const WChar* p, WChar limit) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(x, _mm_set1_epi16(short(limit))), _mm_setzero_si128()))) ^ 0xFFFF;
+  const __m128i atMost = _mm_cmpeq_epi16(_mm_subs_epu16(x, _mm_set1_epi16(short(limit))), _mm_setzero_si128());
+  return uint32_t(_mm_movemask_epi8(atMost)) ^ 0xFFFF;
 }
 // The flags of the step's first n units (n below kStepUnits).
 inline uint32_t FlagsBefore(ptrdiff_t n) { return (uint32_t(1) << 2 * n) - 1; }

@@ -95,7 +95,8 @@ WChar* DecodeLanguageBytes(LanguageBuffer& buffer, uint32_t bytes, bool wide, ui
     for (length = 0; length < bytes;) {
       int n = int(std::min<uint32_t>(bytes - length, sizeof chunk));
       const char* source = from + length;
-      if (reinterpret_cast<const char*>(text + length + n) > source) source = static_cast<const char*>(std::memcpy(chunk, source, size_t(n)));
+      if (reinterpret_cast<const char*>(text + length + n) > source)
+        source = static_cast<const char*>(std::memcpy(chunk, source, size_t(n)));
       if (platform::AnsiToWideCount(source, n, text + length, n) != n) {
         length = 0;
         break;

@@ -184,7 +184,8 @@ class Parser {
     WChar* const limit = value + kLanguageValueChars;
     WChar* out = value;
     // Every value is shorter than its line, so `out` never passes `p` and the values' block has
-    // room for the four units stored at a time, the stop among them overwritten or cut off later.
+    // room for the step of units stored at a time, the stop among them overwritten or cut off
+    // later.
     // The last place where a step may start (before p when none may: the key is before p):
     // `p` gains on `out` at every escape, so the room for `out` only grows beyond what this
     // bound leaves it.
@@ -242,7 +243,7 @@ class Parser {
   char fullKey_[kKeyBytes];
   // The prefix, and after it the name of the key line being read: room for both, and for the
   // units stored past the name's end.
-  char prefix_[2 * kKeyBytes + 8] = "s:";
+  char prefix_[2 * kKeyBytes + text_scan::kStepUnits] = "s:";
   size_t prefixLength_ = 2;
 };
 }  // namespace
