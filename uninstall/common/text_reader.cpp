@@ -145,6 +145,8 @@ bool ReadBytes(File& file, Array<uint8_t>& bytes) {
     if (read == 0) break;
     if (read > kReadPiece) read = kReadPiece;  // no more than was asked for can be in the buffer
     total += read;
+    // Doubling: a file of megabytes is not copied again at every quarter it grows.
+    if (bytes.Capacity - bytes.Count < read) (void)bytes.Reserve(bytes.Capacity * 2);
     if (!bytes.Grow(read)) return false;  // kReadPiece free bytes follow the data again
   }
   bytes.Resize(total);
