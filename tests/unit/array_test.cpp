@@ -42,30 +42,6 @@ TEST_F(Arrays, ResizeNeverShrinksTheStorage) {
   EXPECT_EQ(a.Capacity, 0u);
 }
 
-TEST_F(Arrays, ReserveMakesRoomWithoutCountingItOrLiftingTheCeiling) {
-  Array<uint16_t> a(3);
-  a[2] = 7;
-  ASSERT_TRUE(a.Reserve(1000));
-  EXPECT_EQ(a.Count, 3u);
-  EXPECT_EQ(a.Capacity, 1000u);
-  EXPECT_EQ(a[2], 7u);
-  ASSERT_TRUE(a.Reserve(10));  // never shrinks
-  EXPECT_EQ(a.Capacity, 1000u);
-  uint16_t* data = a.Data;
-  a.AddItems(997);  // within the room: not moved
-  EXPECT_EQ(a.Data, data);
-  EXPECT_EQ(a.Capacity, 1000u);
-
-  Array<uint8_t> limited;
-  limited.MaxCount = 4;
-  ASSERT_TRUE(limited.Reserve(100));
-  ASSERT_TRUE(limited.Grow(4));
-  EXPECT_FALSE(limited.Grow(1));
-  EXPECT_EQ(limited.Count, 4u);
-  ASSERT_EQ(SentMessages().size(), 1u);
-  EXPECT_EQ(SentMessages()[0].args[0], u"Maximum allowed array size (4) is exceeded");
-}
-
 TEST_F(Arrays, PassingTheCeilingEndsTheRunWithCode8) {
   Array<uint8_t> a;
   a.MaxCount = 10;

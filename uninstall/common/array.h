@@ -49,21 +49,12 @@ class Array {
     uint64_t grown = uint64_t(Capacity) + Capacity / 4 + 32;
     uint64_t capacity = count > grown ? count : grown;
     if (capacity > UINT32_MAX) capacity = UINT32_MAX;
-    if (!Reserve(uint32_t(capacity))) return false;
-    Count = uint32_t(count);
-    return true;
-  }
-
-  // Room for `capacity` items, the count unchanged: false, and nothing changed, when there is no
-  // memory. For a caller that knows how far it will grow, sparing the copies of growing a quarter
-  // at a time.
-  [[nodiscard]] bool Reserve(uint32_t capacity) {
-    if (capacity <= Capacity) return true;
-    if (uint64_t(capacity) * sizeof(T) > SIZE_MAX) return false;
-    void* data = std::realloc(Data, size_t(capacity) * sizeof(T));
+    if (capacity * sizeof(T) > SIZE_MAX) return false;
+    void* data = std::realloc(Data, size_t(capacity * sizeof(T)));
     if (!data) return false;
     Data = static_cast<T*>(data);
-    Capacity = capacity;
+    Capacity = uint32_t(capacity);
+    Count = uint32_t(count);
     return true;
   }
 
