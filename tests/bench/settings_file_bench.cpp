@@ -15,6 +15,7 @@
 #include "platform/sim/sim.h"
 #include "platform/sim/sim_files.h"
 #include "settings/registry_access.h"
+#include "settings/name_sort.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -219,6 +220,22 @@ void FreeOnlyOver(benchmark::State& state, const std::string& bytes) {
   }
 }
 
+// The name sort alone, over the names of the hand-edited file in its order.
+void BM_SortOnlyHandEdited(benchmark::State& state) {
+  static const std::vector<std::u16string> names = [] {
+    auto lines = MakeLines();
+    std::shuffle(lines.begin(), lines.end(), std::mt19937(5));
+    std::vector<std::u16string> all;
+    for (const auto& l : lines) all.push_back(l.key + u"\\" + l.name);
+    return all;
+  }();
+  std::vector<NamePosition> items(names.size());
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < names.size(); ++i) items[i] = {names[i].data(), uint32_t(names[i].size()), i};
+    if (!SortNames(items.data(), uint32_t(items.size()))) state.SkipWithError("no memory");
+  }
+}
+
 void BM_LoadOnly(benchmark::State& state) { LoadOnlyOver(state, SavedFile()); }
 void BM_LoadOnlyHandEdited(benchmark::State& state) { LoadOnlyOver(state, HandEditedFile()); }
 void BM_ReadTextOnly(benchmark::State& state) { ReadTextOnlyOver(state, SavedFile()); }
@@ -240,6 +257,7 @@ BENCHMARK(BM_OperationsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OperationsOnlyHandEdited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOnlyHandEdited)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortOnlyHandEdited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 

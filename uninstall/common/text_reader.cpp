@@ -26,20 +26,30 @@ bool HighBytesLookLikeUtf16(const uint8_t* bytes, size_t size, size_t first) {
   return false;
 }
 
-bool Utf16ToText(const uint8_t* bytes, uint32_t size, bool bigEndian, Array<WChar>& text) {
-  uint32_t units = size / 2;  // an odd last byte is dropped
-  if (!text.TryResize(units + 1)) return false;
+// Decoded where the bytes lie, each unit moved down over the mark before it (the reads stay ahead
+// of the writes), so that a file of megabytes needs no second block of its size; the bytes' block
+// becomes the text's.
+void Utf16ToText(Array<uint8_t>& bytes, bool bigEndian, Array<WChar>& text) {
+  const uint32_t units = bytes.Count / 2;  // an odd last byte is dropped
+  uint8_t* b = bytes.Data;
   uint32_t out = 0;
   if (!bigEndian && std::endian::native == std::endian::little && units > 1) {
-    std::memcpy(text.Data, bytes + 2, size_t(units - 1) * sizeof(WChar));
+    std::memmove(b, b + 2, size_t(units - 1) * sizeof(WChar));
     out = units - 1;
   }
-  for (uint32_t i = out + 1; i < units; ++i) {
-    uint8_t first = bytes[2 * i], second = bytes[2 * i + 1];
-    text[out++] = bigEndian ? WChar(first << 8 | second) : WChar(second << 8 | first);
+  for (uint32_t i = out + 1; i < units; ++i, ++out) {
+    const uint8_t first = b[2 * i], second = b[2 * i + 1];
+    const WChar c = bigEndian ? WChar(first << 8 | second) : WChar(second << 8 | first);
+    std::memcpy(b + 2 * out, &c, sizeof c);
   }
-  text[out] = 0;
-  return true;
+  const WChar end = 0;
+  std::memcpy(b + 2 * out, &end, sizeof end);  // the mark gone, the terminator takes the last place
+  text.Release();
+  text.Data = reinterpret_cast<WChar*>(b);
+  text.Count = units;
+  text.Capacity = bytes.Capacity / 2;
+  bytes.Data = nullptr;
+  bytes.Count = bytes.Capacity = 0;
 }
 
 // Appends the terminator the 8-bit conversions need and sizes the text to the byte count.
@@ -95,7 +105,7 @@ bool DecodeText(Array<uint8_t>& bytes, Array<WChar>& text) {
   const bool bigEndian = StartsWith(bytes.Data, size, {0xFE, 0xFF});
   switch (DetectTextEncoding(bytes.Data, size)) {
     case TextEncoding::Utf16:
-      if (!Utf16ToText(bytes.Data, size, bigEndian, text)) return false;
+      Utf16ToText(bytes, bigEndian, text);
       break;
     case TextEncoding::Utf8:
       if (!PrepareSingleBytes(bytes, text)) return false;
@@ -135,6 +145,10 @@ bool ReadBytes(File& file, Array<uint8_t>& bytes) {
     if (read == 0) break;
     if (read > kReadPiece) read = kReadPiece;  // no more than was asked for can be in the buffer
     total += read;
+    // Doubling: a file of megabytes is not copied again at every quarter it grows. Without the
+    // memory for that, the bytes grow as any array does.
+    if (const uint32_t count = bytes.Count; bytes.Capacity - count < read && bytes.TryResize(bytes.Capacity * 2))
+      bytes.Count = count;
     if (!bytes.Grow(read)) return false;  // kReadPiece free bytes follow the data again
   }
   bytes.Resize(total);
