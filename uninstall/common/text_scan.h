@@ -1,6 +1,6 @@
 #pragma once
 // Scanning UTF-16 text a few code units at a time, for the readers of large files (the settings
-// file's lines, the language file's values): each step tests four units with one comparison
+// file's lines, the language file's values): each step tests several units with one comparison
 // instead of one unit with several.
 #include <bit>
 #include <cstddef>
