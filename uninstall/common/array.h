@@ -49,20 +49,17 @@ class Array {
     uint64_t grown = uint64_t(Capacity) + Capacity / 4 + 32;
     uint64_t capacity = count > grown ? count : grown;
     if (capacity > UINT32_MAX) capacity = UINT32_MAX;
-    if (capacity * sizeof(T) > SIZE_MAX) return false;
-    void* data = std::realloc(Data, size_t(capacity * sizeof(T)));
-    if (!data) return false;
-    Data = static_cast<T*>(data);
-    Capacity = uint32_t(capacity);
+    if (!Reserve(uint32_t(capacity))) return false;
     Count = uint32_t(count);
     return true;
   }
 
-  // Room for n items without moving them, for a caller that knows about how many will come;
+  // Room for n items, the count unchanged, for a caller that knows about how many will come;
   // false, and nothing changed, when the memory is not there.
   [[nodiscard]] bool Reserve(uint32_t n) {
     if (n <= Capacity) return true;
-    void* data = uint64_t(n) * sizeof(T) <= SIZE_MAX ? std::realloc(Data, size_t(uint64_t(n) * sizeof(T))) : nullptr;
+    if (uint64_t(n) * sizeof(T) > SIZE_MAX) return false;
+    void* data = std::realloc(Data, size_t(n) * sizeof(T));
     if (!data) return false;
     Data = static_cast<T*>(data);
     Capacity = n;

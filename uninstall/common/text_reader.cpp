@@ -147,8 +147,7 @@ bool ReadBytes(File& file, Array<uint8_t>& bytes) {
     total += read;
     // Doubling: a file of megabytes is not copied again at every quarter it grows. Without the
     // memory for that, the bytes grow as any array does.
-    if (const uint32_t count = bytes.Count; bytes.Capacity - count < read && bytes.TryResize(bytes.Capacity * 2))
-      bytes.Count = count;
+    if (bytes.Capacity - bytes.Count < read) (void)bytes.Reserve(bytes.Capacity * 2);
     if (!bytes.Grow(read)) return false;  // kReadPiece free bytes follow the data again
   }
   bytes.Resize(total);

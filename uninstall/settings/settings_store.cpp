@@ -182,9 +182,8 @@ bool AddSettingsEntry(std::u16string_view name, std::u16string_view text, Settin
   // Doubling while a file is read: tens of thousands of entries are not copied again at every
   // quarter they grow. Without the memory for that (or under a ceiling), they grow as any array.
   if (index == store.entries.Capacity && store.entries.MaxCount == 0) {
-    const uint32_t files = store.fileOrder.Count;
-    if (store.entries.TryResize(index * 2)) store.entries.Count = index;
-    if (store.fileOrder.TryResize(index * 2)) store.fileOrder.Count = files;
+    (void)store.entries.Reserve(index * 2);
+    (void)store.fileOrder.Reserve(index * 2);
   }
   if (!store.entries.Grow(1)) return false;
   store.entries[index] = {name.data(), text.data(), uint32_t(name.size()), uint32_t(text.size()), kind, true, false, false};
