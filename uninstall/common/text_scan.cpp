@@ -2,10 +2,9 @@
 
 using namespace text_scan;
 
+// A unit equal to the limit is at most the limit.
 const WChar* FindUnitAtMost(const WChar* p, const WChar* end, WChar limit) {
-  while (end - p >= 4 && !SomeBelow(Load(p), uint64_t(limit) + 1)) p += 4;
-  while (p < end && *p > limit) ++p;
-  return p;
+  return FindUnitAtMostOr(p, end, limit, limit);
 }
 
 const WChar* FindUnit(const WChar* p, const WChar* end, WChar c) {
