@@ -82,7 +82,7 @@ inline void StepLowBytes(const WChar* p, char* out) {
 const WChar* FindUnitAtMost(const WChar* p, const WChar* end, WChar limit);
 
 // The same for a unit that is at most `limit` or equals c. Inline: the language parser calls it
-// for every run of a value.
+// for every line it skips.
 inline const WChar* FindUnitAtMostOr(const WChar* p, const WChar* end, WChar limit, WChar c) {
   using namespace text_scan;
   for (; end - p >= kStepUnits; p += kStepUnits)

@@ -86,15 +86,14 @@ class Parser {
   }
 
  private:
-  // The first line end from p on, or with `also` the first of that character as well. Units at
-  // or below CR that end no line (tabs, other controls) are passed.
-  const WChar* NextStop(const WChar* p, WChar also = 0) const {
+  // The first line end from p on. Units at or below CR that end no line (tabs, other controls)
+  // are passed.
+  const WChar* SkipToLineEnd(const WChar* p) const {
     for (;; ++p) {
-      p = FindUnitAtMostOr(p, end_, u'\r', also);
-      if (EndsLine(*p) || *p == also) return p;
+      p = FindUnitAtMostOr(p, end_, u'\r', u'\r');
+      if (EndsLine(*p)) return p;
     }
   }
-  const WChar* SkipToLineEnd(const WChar* p) const { return NextStop(p); }
 
   const WChar* SectionLine(const WChar* line) {
     const WChar* p = line + 1;
