@@ -195,3 +195,52 @@ TEST_F(SimFiles, HelpersSeeNamesAsSpelt) {
   EXPECT_FALSE(sim::PathExists(u"C:\\Dir\\MiXed.Txt"));
   EXPECT_TRUE(sim::CallLog().empty());
 }
+
+// Contents are kept in blocks of 64 KiB: writes, seeks past the end, truncation and copies across
+// their edges must read back as one run of bytes would.
+TEST_F(SimFiles, LargeFilesReadBackAsWrittenAcrossBlockEdges) {
+  constexpr uint32_t kBlock = 64 * 1024;
+  std::string model;
+  auto pattern = [](uint32_t length, char seed) {
+    std::string s(length, '\0');
+    for (uint32_t i = 0; i < length; ++i) s[i] = char(seed + i % 251);
+    return s;
+  };
+  auto writeAt = [&](void* h, uint32_t at, const std::string& bytes) {
+    ASSERT_EQ(platform::MoveFilePointer(h, int32_t(at), nullptr, win::kFileBegin), at);
+    uint32_t done = 0;
+    ASSERT_TRUE(platform::WriteToFile(h, bytes.data(), uint32_t(bytes.size()), &done));
+    ASSERT_EQ(done, bytes.size());
+    if (model.size() < at + bytes.size()) model.resize(at + bytes.size(), '\0');  // a gap reads as zeros
+    model.replace(at, bytes.size(), bytes);
+  };
+  void* h = platform::OpenFileHandle(u"C:\\big.bin", win::kGenericWrite, 0, win::kCreateAlways, 0);
+  ASSERT_NE(h, platform::kInvalidHandle);
+  struct Write {
+    uint32_t at, length;
+  };
+  for (Write w : {Write{0, kBlock - 3}, Write{kBlock - 3, 7}, Write{3 * kBlock + 5, 10}, Write{kBlock / 2, 2 * kBlock},
+                  Write{4 * kBlock, 1}})
+    writeAt(h, w.at, pattern(w.length, char(w.at)));
+  platform::CloseFileHandle(h);
+  ASSERT_EQ(sim::FileContent(u"C:\\big.bin"), model);
+
+  ASSERT_TRUE(platform::CopyFileTo(u"C:\\big.bin", u"C:\\copy.bin", true));
+  h = platform::OpenFileHandle(u"C:\\copy.bin", win::kGenericRead, 0, win::kOpenExisting, 0);
+  std::string read;
+  char piece[5000];
+  for (uint32_t done = 1; done != 0;) {
+    ASSERT_TRUE(platform::ReadFromFile(h, piece, sizeof piece, &done));
+    read.append(piece, done);
+  }
+  platform::CloseFileHandle(h);
+  EXPECT_EQ(read, model);
+
+  // Cut to nothing and written again shorter: nothing of the old contents shows through.
+  h = platform::OpenFileHandle(u"C:\\big.bin", win::kGenericWrite, 0, win::kCreateAlways, 0);
+  model.clear();
+  writeAt(h, kBlock + 1, pattern(10, 'a'));
+  platform::CloseFileHandle(h);
+  EXPECT_EQ(sim::FileContent(u"C:\\big.bin"), model);
+  EXPECT_EQ(model.substr(0, kBlock + 1), std::string(kBlock + 1, '\0'));
+}

@@ -1,5 +1,4 @@
 // CopyFileW over the simulated file system.
-#include <algorithm>
 
 #include "platform/files.h"
 #include "platform/last_error.h"
@@ -23,9 +22,9 @@ bool CopyFileTo(const WChar* from, const WChar* to, bool failIfExists) {
     return Refuse(error);
   }
   OpenFile* t = FindOpenFile(target);
-  uint32_t error = SetLength(*t->node, t->drive, sourceNode->content.size());
+  uint32_t error = AllowLength(*t->node, t->drive, sourceNode->content.size());
   if (error == 0) {
-    std::copy(sourceNode->content.begin(), sourceNode->content.end(), t->node->content.begin());
+    t->node->content = sourceNode->content;
     t->node->attributes = sourceNode->attributes == 0 ? win::kFileAttributeArchive : sourceNode->attributes;
     t->node->written = sourceNode->written;
   }

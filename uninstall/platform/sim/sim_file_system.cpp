@@ -296,12 +296,25 @@ bool TakeSpace(char16_t drive, int64_t growth) {
   return true;
 }
 
-uint32_t SetLength(Node& node, char16_t drive, uint64_t length) {
+uint32_t AllowLength(const Node& node, char16_t drive, uint64_t length) {
   // Contents live in memory: a file past this size counts as a full disk.
   constexpr uint64_t kLargestFile = 1ull << 30;
   if (length > kLargestFile) return win::kErrorDiskFull;
   if (!TakeSpace(drive, int64_t(length) - int64_t(node.content.size()))) return win::kErrorDiskFull;
-  node.content.resize(size_t(length));
+  return 0;
+}
+
+uint32_t SetLength(Node& node, char16_t drive, uint64_t length) {
+  if (uint32_t e = AllowLength(node, drive, length)) return e;
+  node.content.Resize(size_t(length));
+  node.written = state().now;
+  return 0;
+}
+
+uint32_t WriteAt(Node& node, char16_t drive, uint64_t at, const void* bytes, uint32_t count) {
+  if (at + count > node.content.size())
+    if (uint32_t e = AllowLength(node, drive, at + count)) return e;
+  node.content.Write(size_t(at), bytes, count);
   node.written = state().now;
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/sim/sim_file_bytes.h"
 
 namespace sim::fs {
 // No component of a path can be longer.
@@ -26,7 +27,7 @@ struct Node {
   std::u16string name;
   std::u16string shortName;  // the 8.3 alias; empty when the name is a short name itself
   uint32_t attributes = 0;  // as stored; FILE_ATTRIBUTE_DIRECTORY marks a folder
-  std::vector<uint8_t> content;
+  FileBytes content;
   uint64_t created = 0, accessed = 0, written = 0;
   uint32_t fileType = 1;                        // FILE_TYPE_DISK
   bool running = false;                         // the image of a running program
@@ -117,8 +118,13 @@ bool HasOpenHandles(const Node& node);
 // Takes a file's growth (negative: what it gave back) off its drive's free space; false, with
 // nothing changed, when the drive has not that much room.
 bool TakeSpace(char16_t drive, int64_t growth);
+// Takes the room for a file's new length off its drive, leaving the contents to the caller;
+// ERROR_DISK_FULL or 0.
+uint32_t AllowLength(const Node& node, char16_t drive, uint64_t length);
 // Changes a file's length, zero-filling what it gains; ERROR_DISK_FULL or 0.
 uint32_t SetLength(Node& node, char16_t drive, uint64_t length);
+// Writes at `at`, growing the file as it needs; ERROR_DISK_FULL, with nothing written, or 0.
+uint32_t WriteAt(Node& node, char16_t drive, uint64_t at, const void* bytes, uint32_t count);
 
 // Opens a file as CreateFileW does; a handle or kInvalidHandle with the last error set.
 void* OpenNode(const char16_t* name, uint32_t access, uint32_t share, uint32_t disposition,

@@ -111,7 +111,7 @@ bool ReadFromFile(FileHandle file, void* buffer, uint32_t count, uint32_t* done)
   const auto& content = f->node->content;
   uint64_t available = f->position < content.size() ? content.size() - f->position : 0;
   uint32_t n = uint32_t(std::min<uint64_t>(count, available));
-  if (n) std::memcpy(buffer, content.data() + f->position, n);
+  content.Read(size_t(f->position), buffer, n);
   f->position += n;
   f->node->accessed = state().now;
   *done = n;
@@ -124,14 +124,8 @@ bool WriteToFile(FileHandle file, const void* bytes, uint32_t count, uint32_t* d
   OpenFile* f = FindOpenFile(file);
   if (!f) return Refuse(win::kErrorInvalidHandle);
   if (!(f->access & kWrite)) return Refuse(win::kErrorAccessDenied);
-  uint64_t end = f->position + count;
-  Node& node = *f->node;
-  if (end > node.content.size()) {
-    if (uint32_t e = SetLength(node, f->drive, end)) return Refuse(e);
-  }
-  if (count) std::memcpy(node.content.data() + f->position, bytes, count);
-  node.written = state().now;
-  f->position = end;
+  if (uint32_t e = WriteAt(*f->node, f->drive, f->position, bytes, count)) return Refuse(e);
+  f->position += count;
   *done = count;
   return true;
 }

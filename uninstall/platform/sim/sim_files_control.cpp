@@ -109,7 +109,7 @@ bool MakeFile(std::u16string_view path, std::string_view content, uint32_t attri
     fs::Insert(*folder, node);
   }
   node->attributes = attributes ? attributes : win::kFileAttributeArchive;
-  node->content.assign(content.begin(), content.end());
+  node->content.Assign(content.data(), content.size());
   node->written = fs::state().now;
   return true;
 }
@@ -148,7 +148,7 @@ bool MakeJunction(std::u16string_view path, std::u16string_view target) {
 std::optional<std::string> FileContent(std::u16string_view path) {
   auto node = Existing(path);
   if (!node || node->IsFolder()) return std::nullopt;
-  return std::string(node->content.begin(), node->content.end());
+  return node->content.Text();
 }
 
 std::vector<std::u16string> FolderNames(std::u16string_view path) {
@@ -189,7 +189,7 @@ void ListFiles(const Node& folder, const std::string& path, std::vector<std::str
       std::snprintf(facts, sizeof facts, "|%08X", unsigned(child->attributes));
     else
       std::snprintf(facts, sizeof facts, "|%08X|%zu|%016llX", unsigned(child->attributes), child->content.size(),
-                    static_cast<unsigned long long>(Digest(child->content)));
+                    static_cast<unsigned long long>(Digest(child->content.Bytes())));
     lines.push_back(line + facts);
     if (child->IsFolder()) ListFiles(*child, line, lines);
   }

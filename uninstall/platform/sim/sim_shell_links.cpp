@@ -147,7 +147,7 @@ HResult LoadLinkFile(PersistFileObject file, const WChar* name, uint32_t mode) {
   if (uint32_t e = sim::detail::Enter("IPersistFile::Load")) return HResult(e);
   void* handle = sim::fs::OpenNode(name, sim::AccessOf(mode), sim::ShareOf(mode), win::kOpenExisting, 0);
   if (handle == kInvalidHandle) return sim::FromLastError();
-  std::vector<uint8_t> bytes = sim::fs::FindOpenFile(handle)->node->content;
+  std::vector<uint8_t> bytes = sim::fs::FindOpenFile(handle)->node->content.Bytes();
   sim::fs::CloseOpenFile(handle);
   if (!sim::Decode(bytes, object.properties)) return win::kEFail;
   object.currentFile = name;

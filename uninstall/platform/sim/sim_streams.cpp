@@ -45,7 +45,7 @@ std::FILE* OpenCStream(const WChar* name, const WChar* mode) {
     return nullptr;
   }
   std::FILE* copy = std::tmpfile();
-  const auto& content = FindOpenFile(handle)->node->content;
+  const std::vector<uint8_t> content = FindOpenFile(handle)->node->content.Bytes();
   if (!copy || (!content.empty() &&
                 std::fwrite(content.data(), 1, content.size(), copy) != content.size())) {
     if (copy) std::fclose(copy);
@@ -76,7 +76,7 @@ int CloseCStream(std::FILE* stream) {
       kept = std::fread(bytes.data(), 1, bytes.size(), stream) == bytes.size();
     }
     if (f && kept && SetLength(*f->node, f->drive, bytes.size()) == 0)
-      f->node->content = std::move(bytes);
+      f->node->content.Assign(bytes.data(), bytes.size());
     else
       kept = false;
   }
