@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
+#include "common/array.h"
 #include "common/strings.h"
 #include "common/text_scan.h"
 
@@ -10,17 +12,7 @@ namespace {
 // A binary value's text follows its name and this lead; the mark is the lead without the "=".
 constexpr std::u16string_view kBinaryLead = u"=bin:";
 constexpr std::u16string_view kBinaryMark = kBinaryLead.substr(1);
-
-void AppendUnits(std::string& out, std::u16string_view text) {
-  if constexpr (std::endian::native == std::endian::little) {
-    out.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(WChar));
-  } else {
-    for (WChar c : text) {
-      out += char(c & 0xFF);
-      out += char(c >> 8);
-    }
-  }
-}
+static_assert(std::endian::native == std::endian::little, "the file's UTF-16LE is the units as they lie");
 }  // namespace
 
 bool ParseSettingsLine(std::u16string_view line, SettingsLine& out) {
@@ -58,9 +50,24 @@ bool FormatSettingsFile(const std::vector<const SettingsEntry*>& entries, size_t
   // The entries of a file edited out of order lie all over its text: each line asks for the
   // entry and the text of lines further on, so that those reads overlap.
   constexpr size_t kAhead = 16;
-  std::string piece;
-  piece.reserve(pieceBytes + 1024);
-  AppendUnits(piece, u"\xFEFF");
+  Array<uint8_t> piece;
+  if (!piece.Reserve(uint32_t(pieceBytes) + 1024)) return false;
+  auto add = [&](std::initializer_list<std::u16string_view> parts) {
+    uint32_t at = piece.Count, bytes = 0;
+    for (std::u16string_view part : parts) bytes += uint32_t(part.size() * sizeof(WChar));
+    if (!piece.Grow(bytes)) return false;
+    for (std::u16string_view part : parts) {
+      if (!part.empty()) std::memcpy(piece.Data + at, part.data(), part.size() * sizeof(WChar));
+      at += uint32_t(part.size() * sizeof(WChar));
+    }
+    return true;
+  };
+  auto handOn = [&] {
+    std::string_view bytes(reinterpret_cast<const char*>(piece.Data), piece.Count);
+    piece.Count = 0;
+    return bytes.empty() || put(bytes);
+  };
+  if (!add({u"\xFEFF"})) return false;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (i + kAhead < entries.size()) __builtin_prefetch(entries[i + kAhead]);
     if (i + kAhead / 2 < entries.size()) {
@@ -70,14 +77,10 @@ bool FormatSettingsFile(const std::vector<const SettingsEntry*>& entries, size_t
     }
     const SettingsEntry* e = entries[i];
     const bool quoted = e->kind == SettingsKind::String;
-    AppendUnits(piece, e->Name());
-    AppendUnits(piece, quoted ? u"=\"" : e->kind == SettingsKind::Binary ? kBinaryLead : u"=");
-    AppendUnits(piece, e->Text());
-    AppendUnits(piece, quoted ? u"\"\r\n" : u"\r\n");
-    if (piece.size() >= pieceBytes) {
-      if (!put(piece)) return false;
-      piece.clear();
-    }
+    if (!add({e->Name(), quoted ? u"=\"" : e->kind == SettingsKind::Binary ? kBinaryLead : u"=", e->Text(),
+              quoted ? u"\"\r\n" : u"\r\n"}))
+      return false;
+    if (piece.Count >= pieceBytes && !handOn()) return false;
   }
-  return piece.empty() || put(piece);
+  return handOn();
 }
