@@ -8,8 +8,8 @@ const WChar* FindUnitAtMost(const WChar* p, const WChar* end, WChar limit) {
 }
 
 const WChar* FindUnit(const WChar* p, const WChar* end, WChar c) {
-  const uint64_t pattern = c * kLanes;
-  while (end - p >= 4 && !SomeBelow(Load(p) ^ pattern, 1)) p += 4;
+  for (; end - p >= kStepUnits; p += kStepUnits)
+    if (const auto found = StepEquals(p, c)) return p + FirstFlagged(found);
   while (p < end && *p != c) ++p;
   return p;
 }

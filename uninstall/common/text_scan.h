@@ -13,19 +13,6 @@
 #include "platform/utf16.h"
 
 namespace text_scan {
-constexpr uint64_t kLanes = 0x0001000100010001u;
-constexpr uint64_t kHighBits = 0x8000800080008000u;
-
-inline uint64_t Load(const WChar* p) {
-  uint64_t x;
-  std::memcpy(&x, p, sizeof x);
-  return x;
-}
-
-// Nonzero when some unit of x is below n (n at most 0x8000). Only the lowest flagged unit is
-// certain: a borrow may flag the ones above it.
-inline uint64_t SomeBelow(uint64_t x, uint64_t n) { return (x - n * kLanes) & ~x & kHighBits; }
-
 // A step of kStepUnits units from p (all before the text's end): a mask, nonzero when one of them
 // is at most `limit` or equals c; FirstFlagged gives the first such unit's place in the step.
 // Sixteen bytes at once where the processor has the vector instructions for it, a machine word
@@ -38,6 +25,11 @@ inline uint32_t StepAtMostOr(const WChar* p, WChar limit, WChar c) {
   return uint32_t(_mm_movemask_epi8(_mm_or_si128(atMost, _mm_cmpeq_epi16(x, _mm_set1_epi16(short(c))))));
 }
 inline ptrdiff_t FirstFlagged(uint32_t mask) { return std::countr_zero(mask) / 2; }
+// A mask of the step's units equal to c.
+inline uint32_t StepEquals(const WChar* p, WChar c) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(x, _mm_set1_epi16(short(c)))));
+}
 // A mask of the step's units above `limit`, exact for every unit.
 inline uint32_t StepAbove(const WChar* p, WChar limit) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -62,10 +54,13 @@ inline Word LoadWord(const WChar* p) {
   std::memcpy(&x, p, sizeof x);
   return x;
 }
+// Nonzero when some unit of x is below n (n at most 0x8000). Only the lowest flagged unit is
+// certain: a borrow may flag the ones above it.
 inline Word WordBelow(Word x, Word n) { return (x - n * kWordLanes) & ~x & kWordLanes * 0x8000; }
+inline Word StepEquals(const WChar* p, WChar c) { return WordBelow(LoadWord(p) ^ (c * kWordLanes), 1); }
 inline Word StepAtMostOr(const WChar* p, WChar limit, WChar c) {
   const Word x = LoadWord(p);
-  return WordBelow(x, Word(limit) + 1) | WordBelow(x ^ (c * kWordLanes), 1);
+  return WordBelow(x, Word(limit) + 1) | StepEquals(p, c);
 }
 inline ptrdiff_t FirstFlagged(Word mask) { return std::countr_zero(mask) / 16; }
 // `limit` is one below a power of two.
