@@ -26,30 +26,31 @@ bool HighBytesLookLikeUtf16(const uint8_t* bytes, size_t size, size_t first) {
   return false;
 }
 
-// Decoded where the bytes lie, each unit moved down over the mark before it (the reads stay ahead
-// of the writes), so that a file of megabytes needs no second block of its size; the bytes' block
-// becomes the text's.
-void Utf16ToText(Array<uint8_t>& bytes, bool bigEndian, Array<WChar>& text) {
+// Decoded where the bytes lie, so that a file of megabytes is neither moved nor copied: the mark's
+// unit becomes a line break, which every reader of the lines skips, and big-endian units are
+// swapped in place. The bytes' block becomes the text's; false when there is no room for the
+// terminator (a file read always leaves some).
+bool Utf16ToText(Array<uint8_t>& bytes, bool bigEndian, Array<WChar>& text) {
   const uint32_t units = bytes.Count / 2;  // an odd last byte is dropped
+  if (!bytes.Reserve((units + 1) * 2)) return false;
   uint8_t* b = bytes.Data;
-  uint32_t out = 0;
-  if (!bigEndian && std::endian::native == std::endian::little && units > 1) {
-    std::memmove(b, b + 2, size_t(units - 1) * sizeof(WChar));
-    out = units - 1;
+  if (bigEndian || std::endian::native != std::endian::little) {
+    for (uint32_t i = 1; i < units; ++i) {
+      const uint8_t first = b[2 * i], second = b[2 * i + 1];
+      const WChar c = bigEndian ? WChar(first << 8 | second) : WChar(second << 8 | first);
+      std::memcpy(b + 2 * i, &c, sizeof c);
+    }
   }
-  for (uint32_t i = out + 1; i < units; ++i, ++out) {
-    const uint8_t first = b[2 * i], second = b[2 * i + 1];
-    const WChar c = bigEndian ? WChar(first << 8 | second) : WChar(second << 8 | first);
-    std::memcpy(b + 2 * out, &c, sizeof c);
-  }
-  const WChar end = 0;
-  std::memcpy(b + 2 * out, &end, sizeof end);  // the mark gone, the terminator takes the last place
+  const WChar lineBreak = u'\n', end = 0;
+  std::memcpy(b, &lineBreak, sizeof lineBreak);
+  std::memcpy(b + 2 * units, &end, sizeof end);
   text.Release();
   text.Data = reinterpret_cast<WChar*>(b);
-  text.Count = units;
+  text.Count = units + 1;
   text.Capacity = bytes.Capacity / 2;
   bytes.Data = nullptr;
   bytes.Count = bytes.Capacity = 0;
+  return true;
 }
 
 // Appends the terminator the 8-bit conversions need and sizes the text to the byte count.
@@ -105,8 +106,7 @@ bool DecodeText(Array<uint8_t>& bytes, Array<WChar>& text) {
   const bool bigEndian = StartsWith(bytes.Data, size, {0xFE, 0xFF});
   switch (DetectTextEncoding(bytes.Data, size)) {
     case TextEncoding::Utf16:
-      Utf16ToText(bytes, bigEndian, text);
-      break;
+      return Utf16ToText(bytes, bigEndian, text);
     case TextEncoding::Utf8:
       if (!PrepareSingleBytes(bytes, text)) return false;
       // Whatever decoded before a bad sequence is kept.
