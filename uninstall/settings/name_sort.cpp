@@ -76,14 +76,19 @@ void RadixSort(NamePosition* items, NamePosition* scratch, uint16_t* buckets, ui
       InsertionSort(items, n, unit);
       return;
     }
-    uint32_t count[kBuckets] = {};
+    // Only the buckets from the lowest used to the highest are visited: a run of a few names mostly
+    // spans a few buckets (digits, letters), and the walks over all would cost more than the names.
+    uint32_t count[kBuckets] = {}, low = kBuckets, high = 0;
     for (uint32_t i = 0; i < n; ++i) {
       // The names lie all over the file's text: asking for those further on overlaps the reads.
       if (i + kAhead < n) __builtin_prefetch(items[i + kAhead].name + unit);  // never faults, even past a name's end
-      ++count[buckets[i] = uint16_t(BucketAt(items[i], unit, level))];
+      uint32_t b = BucketAt(items[i], unit, level);
+      ++count[buckets[i] = uint16_t(b)];
+      low = std::min(low, b);
+      high = std::max(high, b);
     }
-    uint32_t start[kBuckets], next[kBuckets], largest = 0;
-    for (uint32_t b = 0, at = 0; b < kBuckets; ++b) {
+    uint32_t start[kBuckets], next[kBuckets], largest = low;
+    for (uint32_t b = low, at = 0; b <= high; ++b) {
       start[b] = next[b] = at;
       at += count[b];
       if (count[b] > count[largest]) largest = b;
@@ -113,7 +118,7 @@ void RadixSort(NamePosition* items, NamePosition* scratch, uint16_t* buckets, ui
     NamePosition* at;
     size_t nextUnit;
     Level nextLevel;
-    for (uint32_t b = 0; b < kBuckets; ++b)
+    for (uint32_t b = low; b <= high; ++b)
       if (b != largest && sortBucket(b, at, nextUnit, nextLevel)) RadixSort(at, scratch, buckets, count[b], nextUnit, nextLevel);
     if (!sortBucket(largest, at, nextUnit, nextLevel)) return;
     items = at;
@@ -131,12 +136,89 @@ int CompareNames(std::u16string_view a, std::u16string_view b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+namespace {
+constexpr uint32_t kGroupFrom = 512;
+constexpr uint32_t kMaxGroups = 4096;
+constexpr uint32_t kSlots = 2 * kMaxGroups;
+
+// The length of a name's folder: up to and including its last backslash, or all of it.
+uint32_t FolderLength(const NamePosition& item) {
+  uint32_t d = item.length;
+  while (d > 0 && item.name[d - 1] != u'\\') --d;
+  return d ? d : item.length;
+}
+
+// A hand-edited file holds hundreds of folders of many names each: sorting the folders apart and
+// then each folder's names keeps each step's names few and close in memory. One pass in the given
+// order (the file's, so the names are read in increasing addresses) gives each name its folder.
+// False when there are too many folders for that to pay.
+bool SortByFolders(NamePosition* items, uint32_t count, NamePosition* scratch, uint16_t* buckets, uint16_t* ids,
+                   NamePosition* folders, uint32_t* offsets, uint16_t* slots) {
+  std::memset(slots, 0, kSlots * sizeof *slots);
+  uint32_t groups = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const WChar* name = items[i].name;
+    const uint32_t length = FolderLength(items[i]);
+    uint64_t hash = length;
+    uint32_t k = 0;
+    for (; k + 4 <= length; k += 4) {
+      uint64_t word;
+      std::memcpy(&word, name + k, sizeof word);
+      hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+    }
+    for (; k < length; ++k) hash = (hash ^ name[k]) * 0x9E3779B97F4A7C15u;
+    for (uint32_t slot = uint32_t(hash >> 40);; ++slot) {
+      uint16_t& at = slots[slot % kSlots];
+      if (!at) {
+        if (groups == kMaxGroups) return false;
+        folders[groups] = {name, length, groups};
+        offsets[groups] = 0;
+        at = uint16_t(++groups);
+      }
+      const NamePosition& folder = folders[at - 1];
+      if (folder.length == length && !std::memcmp(folder.name, name, length * sizeof(WChar))) {
+        ++offsets[ids[i] = uint16_t(at - 1)];
+        break;
+      }
+    }
+  }
+  RadixSort(folders, scratch, buckets, groups, 0, Level::Unit);
+  for (uint32_t r = 0, at = 0; r < groups; ++r) {
+    uint32_t& offset = offsets[folders[r].position];
+    at += offset;
+    offset = at - offset;
+  }
+  for (uint32_t i = 0; i < count; ++i) scratch[offsets[ids[i]]++] = items[i];
+  std::memcpy(items, scratch, count * sizeof(NamePosition));
+  // A folder that begins another ("A\" and "A\B\") has its names among the other's: such a run
+  // of folders is sorted as one from the end of the first. Empty names are a folder of their own.
+  for (uint32_t r = 0, from = 0; r < groups;) {
+    const NamePosition outer = folders[r];
+    while (++r < groups && outer.length && folders[r].length > outer.length &&
+           !std::memcmp(folders[r].name, outer.name, outer.length * sizeof(WChar)))
+      ;
+    const uint32_t end = offsets[folders[r - 1].position];
+    RadixSort(items + from, scratch, buckets, end - from, outer.length, Level::Unit);
+    from = end;
+  }
+  return true;
+}
+}  // namespace
+
 bool SortNames(NamePosition* items, uint32_t count) {
   if (count < 2) return true;
-  // The scratch copy of the items, and after it the bucket of each.
-  auto* scratch = static_cast<NamePosition*>(std::malloc(size_t(count) * (sizeof(NamePosition) + sizeof(uint16_t))));
+  // The scratch copy of the items; for many, the folders and their table; the bucket of each item
+  // and its folder.
+  const uint32_t room = count < kGroupFrom ? 0 : kMaxGroups;
+  auto* scratch = static_cast<NamePosition*>(std::malloc((count + room) * sizeof(NamePosition) + room * sizeof(uint32_t) +
+                                                         (2 * count + room * 2) * sizeof(uint16_t)));
   if (!scratch) return false;
-  RadixSort(items, scratch, reinterpret_cast<uint16_t*>(scratch + count), count, 0, Level::Unit);
+  auto* folders = scratch + count;
+  auto* offsets = reinterpret_cast<uint32_t*>(folders + room);
+  auto* buckets = reinterpret_cast<uint16_t*>(offsets + room);
+  auto* ids = buckets + count;
+  if (!room || !SortByFolders(items, count, scratch, buckets, ids, folders, offsets, ids + count))
+    RadixSort(items, scratch, buckets, count, 0, Level::Unit);
   std::free(scratch);
   return true;
 }
