@@ -125,14 +125,15 @@ TEST(NameSort, TheInPlaceSortIsStableToo) {
 }
 
 TEST(NameSort, FoldersNestedInOthersAndNamesWithoutOne) {
-  // Counts on both sides of where the names are first split by folder, and folder counts on both
-  // sides of the most the split takes before sorting the names as a whole.
+  // Few names and many, one folder and many, and folder counts on both sides of the most the split
+  // takes before sorting the names as a whole.
   struct Case {
     size_t count, folders;
     bool bare;
   };
-  const Case cases[] = {{511, 40, true},   {512, 40, true},   {513, 40, false}, {3000, 300, true}, {3000, 3000, false},
-                        {9000, 1, false},  {12285, 4095, false}, {12288, 4096, false}, {12291, 4097, false}};
+  const Case cases[] = {{3, 2, true},       {31, 5, true},        {33, 5, true},        {700, 40, true},
+                        {3000, 300, true},  {3000, 3000, false},  {9000, 1, false},     {12285, 4095, false},
+                        {12288, 4096, false}, {12291, 4097, false}};
   std::mt19937 random(33);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "count " << c.count << ", folders " << c.folders);
