@@ -131,6 +131,7 @@ int CompareNames(std::u16string_view a, std::u16string_view b) {
 namespace {
 constexpr uint32_t kMaxGroups = 4096;
 constexpr uint32_t kSlots = 2 * kMaxGroups;
+constexpr uint32_t kProbes = 64;
 
 // The length of a name's folder: up to and including its last backslash, or all of it.
 uint32_t FolderLength(const NamePosition& item) {
@@ -164,7 +165,9 @@ bool SortByFolders(NamePosition* items, uint32_t count, NamePosition* scratch, u
         std::memcpy(&word, name + length - kUnits, sizeof word);
         hash = (hash ^ word) * uintptr_t(0x9E3779B97F4A7C15u);
       }
-    for (uint32_t slot = uint32_t(hash >> (sizeof hash * 8 - 16));; ++slot) {
+    // Names made to share a hash end the search early: then the names are sorted as a whole.
+    for (uint32_t slot = uint32_t(hash >> (sizeof hash * 8 - 16)), last = slot + kProbes;; ++slot) {
+      if (slot == last) return false;
       uint16_t& at = slots[slot % kSlots];
       if (!at) {
         if (groups == kMaxGroups) return false;
