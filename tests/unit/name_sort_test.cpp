@@ -26,6 +26,41 @@ std::vector<std::u16string> MakeNames(size_t count, std::mt19937& random) {
   }
   return names;
 }
+// Names in `folders` folders, some nested in others ("a\" in "a\a\"), half of them under one long
+// prefix, with units 0 and 0xFFFF in folder and leaf, empty and equal leaves; with `bare`, names
+// without a backslash among them. Folder i is used from the i-th name on, so a count of at least
+// `folders` uses them all.
+std::vector<std::u16string> MakeFolderNames(size_t count, size_t folders, bool bare, std::mt19937& random) {
+  const std::u16string prefix = u"HKCU\\" + std::u16string(40, u'P');
+  const std::u16string_view digits[] = {u"a", std::u16string_view(u"\0", 1), u"\xFFFF", u"\\"};
+  const std::u16string_view leaves[] = {u"", u"a", std::u16string_view(u"a\0", 2), u"ab", u"\xFFFF", u"Width1", u"Width12"};
+  std::vector<std::u16string> names;
+  for (size_t i = 0; i < count; ++i) {
+    std::u16string name;
+    size_t folder = 1 + (i < folders ? i : random() % folders);
+    if (folder % 2) name = prefix;
+    for (size_t v = folder / 2; v; v /= 4) (name += digits[v % 4]) += u'\\';
+    if (bare && random() % 8 == 0) name.clear();
+    name += leaves[random() % std::size(leaves)];
+    names.push_back(name);
+  }
+  std::shuffle(names.begin(), names.end(), random);
+  return names;
+}
+
+// Sorts the names and checks the order against a stable sort by std::u16string_view.
+void ExpectSortedStably(const std::vector<std::u16string>& names) {
+  std::vector<NamePosition> items;
+  for (uint32_t i = 0; i < names.size(); ++i) items.push_back({names[i].data(), uint32_t(names[i].size()), i});
+  ASSERT_TRUE(SortNames(items.data(), uint32_t(items.size())));
+  std::vector<uint32_t> expected(names.size());
+  for (uint32_t i = 0; i < expected.size(); ++i) expected[i] = i;
+  std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) { return names[a] < names[b]; });
+  std::vector<uint32_t> sorted;
+  for (const NamePosition& item : items) sorted.push_back(item.position);
+  ASSERT_EQ(sorted, expected);
+  for (const NamePosition& item : items) ASSERT_EQ(item.name, names[item.position].data());
+}
 }  // namespace
 
 TEST(NameSort, SortsByCodeUnitsAndKeepsTheOrderOfEqualNames) {
@@ -86,5 +121,22 @@ TEST(NameSort, TheInPlaceSortIsStableToo) {
         &names);
     std::stable_sort(expected.begin(), expected.end(), less);
     ASSERT_EQ(order, expected) << "count " << count;
+  }
+}
+
+TEST(NameSort, FoldersNestedInOthersAndNamesWithoutOne) {
+  // Few names and many, one folder and many, and folder counts on both sides of the most the split
+  // takes before sorting the names as a whole.
+  struct Case {
+    size_t count, folders;
+    bool bare;
+  };
+  const Case cases[] = {{3, 2, true},       {31, 5, true},        {33, 5, true},        {700, 40, true},
+                        {3000, 300, true},  {3000, 3000, false},  {9000, 1, false},     {12285, 4095, false},
+                        {12288, 4096, false}, {12291, 4097, false}};
+  std::mt19937 random(33);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "count " << c.count << ", folders " << c.folders);
+    ExpectSortedStably(MakeFolderNames(c.count, c.folders, c.bare, random));
   }
 }
