@@ -25,7 +25,8 @@ enum class TextRead { Read, NotOpened, OutOfMemory };
 TextRead TryReadTextFile(const WChar* name, StringList& list);
 
 // The whole file decoded as ReadTextFile decodes it, terminated, for a reader that takes its lines
-// where they are (NextTextLine): `text` is replaced. OutOfMemory as TryReadTextFile, `text` empty.
+// where they are (NextTextLine): `text` is replaced; a UTF-16 file's byte-order mark is a line
+// break there. OutOfMemory as TryReadTextFile, `text` empty.
 TextRead TryReadText(const WChar* name, Array<WChar>& text);
 // The next line of a decoded text from `p` on, as ReadTextFile delivers it: split in place (the
 // line is terminated), trailing blanks removed, blank lines skipped. False at the text's end, its
