@@ -22,13 +22,15 @@ void FileBytes::Zero(size_t from, size_t to) {
   EachPiece(from, to - from, kBlock, [&](size_t b, size_t offset, size_t, size_t n) { std::memset(blocks_[b].get() + offset, 0, n); });
 }
 
-void FileBytes::Resize(size_t length) {
+void FileBytes::SetSize(size_t length, size_t zeroTo) {
   const size_t blocks = (length + kBlock - 1) / kBlock;
   if (blocks < blocks_.size()) blocks_.resize(blocks);
   while (blocks_.size() < blocks) blocks_.emplace_back(new uint8_t[kBlock]);
-  if (length > size_) Zero(size_, length);
+  if (zeroTo > size_) Zero(size_, zeroTo);
   size_ = length;
 }
+
+void FileBytes::Resize(size_t length) { SetSize(length, length); }
 
 void FileBytes::Read(size_t at, void* out, size_t count) const {
   EachPiece(at, count, kBlock, [&](size_t b, size_t offset, size_t done, size_t n) {
@@ -37,13 +39,7 @@ void FileBytes::Read(size_t at, void* out, size_t count) const {
 }
 
 void FileBytes::Write(size_t at, const void* in, size_t count) {
-  if (at + count > size_) {
-    const size_t oldSize = size_;
-    const size_t blocks = (at + count + kBlock - 1) / kBlock;
-    while (blocks_.size() < blocks) blocks_.emplace_back(new uint8_t[kBlock]);
-    if (at > oldSize) Zero(oldSize, at);
-    size_ = at + count;
-  }
+  if (at + count > size_) SetSize(at + count, at);  // what is written need not be zeroed first
   EachPiece(at, count, kBlock, [&](size_t b, size_t offset, size_t done, size_t n) {
     std::memcpy(blocks_[b].get() + offset, static_cast<const uint8_t*>(in) + done, n);
   });

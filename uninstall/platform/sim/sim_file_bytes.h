@@ -30,6 +30,8 @@ class FileBytes {
 
  private:
   static constexpr size_t kBlock = 64 * 1024;
+  // The blocks for `length` bytes, those between the old end and `zeroTo` zeroed.
+  void SetSize(size_t length, size_t zeroTo);
   void Zero(size_t from, size_t to);
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t size_ = 0;

@@ -75,10 +75,12 @@ int CloseCStream(std::FILE* stream) {
       std::rewind(stream);
       kept = std::fread(bytes.data(), 1, bytes.size(), stream) == bytes.size();
     }
-    if (f && kept && SetLength(*f->node, f->drive, bytes.size()) == 0)
+    if (f && kept && AllowLength(*f->node, f->drive, bytes.size()) == 0) {
       f->node->content.Assign(bytes.data(), bytes.size());
-    else
+      f->node->written = state().now;
+    } else {
       kept = false;
+    }
   }
   CloseOpenFile(s.handle);
   int result = std::fclose(stream);
