@@ -1,6 +1,5 @@
 #include "integration/associations.h"
 
-#include <string>
 #include <string_view>
 
 #include "common/format.h"
@@ -69,8 +68,10 @@ void Associate(const WChar* extension, const WChar* setupKey, bool newWanted, bo
 // A ProgID registered for the whole machine, not one only a user's own classes hold.
 bool IsMachineClass(const WChar* progId) {
   const std::u16string_view name(progId);
-  return !name.empty() && name.find(u'\\') == name.npos &&
-         KeyExists(RegRoot::LocalMachine, (u"\\Software\\Classes\\" + std::u16string(name)).c_str());
+  if (name.empty() || name.find(u'\\') != name.npos) return false;
+  WChar key[kProgIdCapacity + 32];  // room for any ProgID read here
+  CopyText(CopyText(key, u"\\Software\\Classes\\", std::size(key)), progId, kProgIdCapacity);
+  return KeyExists(RegRoot::LocalMachine, key);
 }
 
 // The former owner an older version saved in the user's settings, which anyone running as that
