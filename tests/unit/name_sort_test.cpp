@@ -140,3 +140,19 @@ TEST(NameSort, FoldersNestedInOthersAndNamesWithoutOne) {
     ExpectSortedStably(MakeFolderNames(c.count, c.folders, c.bare, random));
   }
 }
+
+TEST(NameSort, NamesThatDifferOnlyLateInWideUnitsOrTrailingZeros) {
+  // Many units in common, then a unit above 0xFF, a unit 0 or nothing: the names' numbers agree for
+  // several steps before wide units or the names' lengths decide.
+  const std::u16string prefix = u"HKCU\\Interface\\Columns\\Panel7\\Width";
+  const std::u16string_view ends[] = {u"",           std::u16string_view(u"\0", 1), std::u16string_view(u"\0\0", 2),
+                                      u"\xFF",       u"\u0100",                     u"\xFFFF",
+                                      u"a",          std::u16string_view(u"a\0", 2), u"\u0100a\u4E2D12345678"};
+  std::mt19937 random(41);
+  for (size_t count : {20u, 5000u}) {
+    std::vector<std::u16string> names;
+    for (size_t i = 0; i < count; ++i) names.push_back(prefix + std::u16string(ends[random() % std::size(ends)]));
+    SCOPED_TRACE(testing::Message() << "count " << count);
+    ExpectSortedStably(names);
+  }
+}

@@ -1,19 +1,15 @@
 #include "settings/name_sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/text_scan.h"
+
 namespace {
 constexpr uint32_t kSmallRun = 32;
-constexpr uint32_t kBuckets = 257;
-constexpr uint32_t kWideUnits = kBuckets - 1;
 constexpr uint32_t kAhead = 16;
-
-// How a level buckets the names by the unit at its place: a whole unit below 0xFF a bucket, with
-// the name's end first and every wider unit last; those wider units are then sorted by their high
-// byte, and then by their low byte, before the next place.
-enum class Level { Unit, HighByte, LowByte };
 
 // The units from `from` on that a and b share.
 size_t SharedUnits(std::u16string_view a, std::u16string_view b, size_t from) {
@@ -29,97 +25,122 @@ size_t SharedUnits(std::u16string_view a, std::u16string_view b, size_t from) {
   return i;
 }
 
-std::u16string_view NameOf(const NamePosition& item) { return {item.name, item.length}; }
+// A name with a number made of its units at the place being sorted: the names are sorted by that
+// number, read from these records, and only names of one number read their next units.
+struct Keyed {
+  uint64_t key;
+  NamePosition item;
+};
 
-uint32_t BucketAt(const NamePosition& item, size_t unit, Level level) {
-  if (level == Level::HighByte) return item.name[unit] >> 8;
-  if (level == Level::LowByte) return item.name[unit] & 0xFF;
-  if (unit >= item.length) return 0;
-  WChar c = item.name[unit];
-  return c < 0xFF ? c + 1u : kWideUnits;
-}
-
-// All names of the run share their first `from` units. Strictly less moves an item, so equal
-// names stay in the order given.
-void InsertionSort(NamePosition* items, uint32_t n, size_t from) {
-  for (uint32_t i = 1; i < n; ++i) {
-    NamePosition item = items[i];
-    uint32_t j = i;
-    while (j > 0) {
-      std::u16string_view before = NameOf(items[j - 1]), name = NameOf(item);
-      size_t at = SharedUnits(before, name, from);
-      bool less = at < before.size() && (at == name.size() || name[at] < before[at]);
-      if (!less) break;
-      items[j] = items[j - 1];
-      --j;
+// The name's units from `from` on, `bits` to a unit and the first highest: eight units of a byte
+// (when none of the run's is above 0xFF) or four whole ones. Units past the end count as 0, so a
+// smaller number is a smaller name, and equal numbers leave the order to the units after them.
+// Every unit read is or-ed into `widest`.
+uint64_t KeyOf(const NamePosition& item, size_t from, unsigned bits, WChar& widest) {
+  if constexpr (text_scan::kStepUnits == 8)
+    if (bits == 8 && from + 8 <= item.length) {
+      const WChar* p = item.name + from;
+      if (text_scan::StepAbove(p, 0xFF)) widest = 0x100;
+      char bytes[8];
+      text_scan::StepLowBytes(p, bytes);
+      uint64_t key;
+      std::memcpy(&key, bytes, sizeof key);
+      return __builtin_bswap64(key);
     }
-    items[j] = item;
+  uint64_t key = 0;
+  for (size_t k = from; k < from + 64 / bits; ++k) {
+    const WChar c = k < item.length ? item.name[k] : 0;
+    widest |= c;
+    key = key << bits | c;
   }
+  return key;
 }
 
-// How many units from `unit` on all names of the run share.
-size_t CommonUnits(const NamePosition* items, uint32_t n, size_t unit) {
-  std::u16string_view first = NameOf(items[0]);
-  size_t shared = first.size();
-  for (uint32_t i = 1; i < n && shared > unit; ++i) shared = SharedUnits(first.substr(0, shared), NameOf(items[i]), unit);
-  return shared;
-}
+// The highest byte in which keys that differ in `bits` differ: its shift, or -8 for none.
+int TopByte(uint64_t bits) { return bits ? (63 - std::countl_zero(bits)) & ~7 : -8; }
 
-// Most significant unit first; the scatter keeps the order within a bucket, so the sort is stable.
-// The largest bucket is sorted by the loop and every other one, at most half the run, by a
-// recursion: the recursion is never deeper than the logarithm of the count, whatever the names.
-// A level reads each name once: the scatter takes the buckets counted (in `buckets`), and a run
-// whose names all share the unit skips at once every unit they share after it.
-void RadixSort(NamePosition* items, NamePosition* scratch, uint16_t* buckets, uint32_t n, size_t unit, Level level) {
-  for (;;) {
-    if (n < kSmallRun) {
-      InsertionSort(items, n, unit);
-      return;
+// Stable by key: insertion for a few, else by the byte at `shift` (the most significant in which
+// keys of the run differ) and then each byte's keys from the most significant byte in which they
+// differ.
+void SortByKey(Keyed* run, Keyed* scratch, uint32_t n, int shift) {
+  if (n < kSmallRun) {
+    for (uint32_t i = 1; i < n; ++i) {
+      const Keyed record = run[i];
+      uint32_t j = i;
+      for (; j > 0 && record.key < run[j - 1].key; --j) run[j] = run[j - 1];
+      run[j] = record;
     }
-    // The buckets above the highest used are not visited: a run of a few names mostly spans a few
-    // (digits, letters), and the walks over all would cost more than the names.
-    uint32_t count[kBuckets] = {};
+    return;
+  }
+  uint32_t count[256] = {};
+  uint64_t any[256] = {}, all[256];
+  std::memset(all, 0xFF, sizeof all);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint64_t key = run[i].key;
+    const uint32_t b = key >> shift & 0xFF;
+    ++count[b];
+    any[b] |= key;
+    all[b] &= key;
+  }
+  uint32_t next[256], end = 0;  // `end` after the highest byte used
+  for (uint32_t at = 0; at < n; ++end) {
+    next[end] = at;
+    at += count[end];
+  }
+  for (uint32_t i = 0; i < n; ++i) scratch[next[run[i].key >> shift & 0xFF]++] = run[i];
+  std::memcpy(run, scratch, n * sizeof(Keyed));
+  for (uint32_t b = 0, at = 0; b < end; at += count[b++])
+    if (count[b] > 1 && any[b] != all[b]) SortByKey(run + at, scratch, count[b], TopByte(any[b] ^ all[b]));
+}
+
+// All names of the run agree on their first `from` units (a name's end counting as units 0). Each
+// step sorts by the next units' number; names of one number go on from the units after it. The
+// largest such group is sorted by the loop and every other, at most half the run, by a recursion,
+// which is so never deeper than the logarithm of the count. Once every name has ended, the rest
+// differ only in trailing zero units: they are sorted by length, and those of one length are equal.
+void SortRun(Keyed* run, Keyed* scratch, uint32_t n, size_t from) {
+  while (n > 1) {
+    unsigned bits = 8;
+    WChar widest = 0;
+    uint32_t longest = 0;
+    // The names lie all over the file's text (a group's in the order given, which the sort keeps):
+    // asking for those further on overlaps the reads.
     for (uint32_t i = 0; i < n; ++i) {
-      // The names lie all over the file's text: asking for those further on overlaps the reads.
-      if (i + kAhead < n) __builtin_prefetch(items[i + kAhead].name + unit);  // never faults, even past a name's end
-      ++count[buckets[i] = uint16_t(BucketAt(items[i], unit, level))];
+      if (i + kAhead < n) __builtin_prefetch(run[i + kAhead].item.name + from);  // never faults, even past a name's end
+      run[i].key = KeyOf(run[i].item, from, bits, widest);
+      longest = std::max(longest, run[i].item.length);
     }
-    uint32_t start[kBuckets], next[kBuckets], largest = 0, end = 0;  // `end` after the highest used
-    for (uint32_t at = 0; at < n; ++end) {
-      start[end] = next[end] = at;
-      at += count[end];
-      if (count[end] > count[largest]) largest = end;
+    if (widest > 0xFF) {
+      bits = 16;
+      for (uint32_t i = 0; i < n; ++i) run[i].key = KeyOf(run[i].item, from, bits, widest);
     }
-    if (count[largest] == n && level == Level::Unit && largest != 0 && largest != kWideUnits) {
-      unit = CommonUnits(items, n, unit + 1);
-      continue;
+    const bool ended = longest <= from;
+    uint64_t any = 0, all = ~uint64_t(0);
+    for (uint32_t i = 0; i < n; ++i) {
+      if (ended) run[i].key = run[i].item.length;
+      any |= run[i].key;
+      all &= run[i].key;
     }
-    if (count[largest] < n) {
-      for (uint32_t i = 0; i < n; ++i) scratch[next[buckets[i]]++] = items[i];
-      std::memcpy(items, scratch, n * sizeof(NamePosition));
+    from += 64 / bits;
+    if (any == all) {
+      if (ended) return;
+      continue;  // the names share these units too
     }
-    // Where each bucket goes on: names that have ended are equal and stay as they are.
-    auto sortBucket = [&](uint32_t b, NamePosition*& at, size_t& nextUnit, Level& nextLevel) {
-      at = items + start[b];
-      nextLevel = level == Level::HighByte                    ? Level::LowByte
-                  : level == Level::Unit && b == kWideUnits ? Level::HighByte
-                                                            : Level::Unit;
-      nextUnit = unit + (nextLevel == Level::Unit);  // the bytes of a wide unit are two levels at one place
-      return !(level == Level::Unit && b == 0) && count[b] > 1;
-    };
-    NamePosition* at;
-    size_t nextUnit;
-    Level nextLevel;
-    for (uint32_t b = 0; b < end; ++b)
-      if (b != largest && sortBucket(b, at, nextUnit, nextLevel)) RadixSort(at, scratch, buckets, count[b], nextUnit, nextLevel);
-    if (!sortBucket(largest, at, nextUnit, nextLevel)) return;
-    items = at;
-    n = count[largest];
-    unit = nextUnit;
-    level = nextLevel;
+    SortByKey(run, scratch, n, TopByte(any ^ all));
+    if (ended) return;
+    // A group is sorted once a larger one is seen: it is then at most half the run.
+    uint32_t largest = 0, largestAt = 0;
+    for (uint32_t i = 0, j; i < n; i = j) {
+      for (j = i + 1; j < n && run[j].key == run[i].key; ++j)
+        ;
+      uint32_t at = i, size = j - i;
+      if (size > largest) std::swap(at, largestAt), std::swap(size, largest);
+      if (size > 1) SortRun(run + at, scratch, size, from);
+    }
+    run += largestAt;
+    n = largest;
   }
 }
-
 }  // namespace
 
 int CompareNames(std::u16string_view a, std::u16string_view b) {
@@ -136,16 +157,21 @@ constexpr uint32_t kProbes = 64;
 // The length of a name's folder: up to and including its last backslash, or all of it.
 uint32_t FolderLength(const NamePosition& item) {
   uint32_t d = item.length;
+  if constexpr (text_scan::kStepUnits == 8)  // where a step flags each unit exactly
+    for (; d >= 8; d -= 8)
+      if (const uint32_t found = text_scan::StepEquals(item.name + d - 8, u'\\'))
+        return d - 8 + (31 - std::countl_zero(found)) / 2 + 1;
   while (d > 0 && item.name[d - 1] != u'\\') --d;
   return d ? d : item.length;
 }
 
 // A hand-edited file holds hundreds of folders of many names each: sorting the folders apart and
-// then each folder's names keeps each step's names few and close in memory. One pass in the given
-// order (the file's, so the names are read in increasing addresses) gives each name its folder
-// (in `buckets`). False when there are too many folders for that to pay.
-bool SortByFolders(NamePosition* items, uint32_t count, NamePosition* scratch, uint16_t* buckets, NamePosition* folders,
-                   uint32_t* offsets) {
+// then each folder's names from the folder's end keeps each step's names few and close in memory,
+// and reads each folder once. One pass in the given order (the file's, so the names are read in
+// increasing addresses) gives each name its folder (in `buckets`); the names go into `run` by
+// folder. False, with `run` untouched, when there are too many folders for that to pay.
+bool SortByFolders(const NamePosition* items, uint32_t count, Keyed* run, Keyed* scratch, uint16_t* buckets,
+                   Keyed* folders, uint32_t* offsets) {
   // The folders' table follows their name counts.
   auto* slots = reinterpret_cast<uint16_t*>(offsets + kMaxGroups);
   std::memset(offsets, 0, kMaxGroups * sizeof *offsets + kSlots * sizeof *slots);
@@ -171,33 +197,32 @@ bool SortByFolders(NamePosition* items, uint32_t count, NamePosition* scratch, u
       uint16_t& at = slots[slot % kSlots];
       if (!at) {
         if (groups == kMaxGroups) return false;
-        folders[groups] = {name, length, groups};
+        folders[groups].item = {name, length, groups};
         at = uint16_t(++groups);
       }
-      const NamePosition& folder = folders[at - 1];
+      const NamePosition& folder = folders[at - 1].item;
       if (folder.length == length && !std::memcmp(folder.name, name, length * sizeof(WChar))) {
         ++offsets[buckets[i] = uint16_t(at - 1)];
         break;
       }
     }
   }
-  RadixSort(folders, scratch, slots, groups, 0, Level::Unit);
+  SortRun(folders, scratch, groups, 0);
   for (uint32_t r = 0, at = 0; r < groups; ++r) {
-    uint32_t& offset = offsets[folders[r].position];
+    uint32_t& offset = offsets[folders[r].item.position];
     at += offset;
     offset = at - offset;
   }
-  for (uint32_t i = 0; i < count; ++i) scratch[offsets[buckets[i]]++] = items[i];
-  std::memcpy(items, scratch, count * sizeof(NamePosition));
+  for (uint32_t i = 0; i < count; ++i) run[offsets[buckets[i]]++].item = items[i];
   // A folder that begins another ("A\\" and "A\\B\\") has its names among the other's: such a run
   // of folders is sorted as one from the end of the first. Empty names are a folder of their own.
   for (uint32_t r = 0, from = 0; r < groups;) {
-    const NamePosition outer = folders[r];
-    while (++r < groups && outer.length && folders[r].length > outer.length &&
-           !std::memcmp(folders[r].name, outer.name, outer.length * sizeof(WChar)))
+    const NamePosition outer = folders[r].item;
+    while (++r < groups && outer.length && folders[r].item.length > outer.length &&
+           !std::memcmp(folders[r].item.name, outer.name, outer.length * sizeof(WChar)))
       ;
-    const uint32_t end = offsets[folders[r - 1].position];
-    RadixSort(items + from, scratch, buckets, end - from, outer.length, Level::Unit);
+    const uint32_t end = offsets[folders[r - 1].item.position];
+    SortRun(run + from, scratch, end - from, outer.length);
     from = end;
   }
   return true;
@@ -206,16 +231,22 @@ bool SortByFolders(NamePosition* items, uint32_t count, NamePosition* scratch, u
 
 bool SortNames(NamePosition* items, uint32_t count) {
   if (count < 2) return true;
-  // The scratch copy of the items, the folders, their name counts and their table, the bucket of
-  // each item.
-  auto* scratch = static_cast<NamePosition*>(std::malloc((count + kMaxGroups) * sizeof(NamePosition) +
-                                                         kMaxGroups * (sizeof(uint32_t) + 2 * sizeof(uint16_t)) +
-                                                         count * sizeof(uint16_t)));
-  if (!scratch) return false;
-  auto* folders = scratch + count;
+  // The names by key and their scratch copy, the folders, their name counts and their table, the
+  // folder of each name.
+  constexpr size_t kFixed = kMaxGroups * (sizeof(Keyed) + sizeof(uint32_t) + 2 * sizeof(uint16_t));
+  constexpr size_t kEach = 2 * sizeof(Keyed) + sizeof(uint16_t);
+  if (count > (SIZE_MAX - kFixed) / kEach) return false;
+  auto* run = static_cast<Keyed*>(std::malloc(kFixed + count * kEach));
+  if (!run) return false;
+  Keyed* scratch = run + count;
+  Keyed* folders = scratch + count;
   auto* offsets = reinterpret_cast<uint32_t*>(folders + kMaxGroups);
   auto* buckets = reinterpret_cast<uint16_t*>(offsets + 2 * kMaxGroups);
-  if (!SortByFolders(items, count, scratch, buckets, folders, offsets)) RadixSort(items, scratch, buckets, count, 0, Level::Unit);
-  std::free(scratch);
+  if (!SortByFolders(items, count, run, scratch, buckets, folders, offsets)) {
+    for (uint32_t i = 0; i < count; ++i) run[i].item = items[i];
+    SortRun(run, scratch, count, 0);
+  }
+  for (uint32_t i = 0; i < count; ++i) items[i] = run[i].item;
+  std::free(run);
   return true;
 }

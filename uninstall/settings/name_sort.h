@@ -1,8 +1,9 @@
 #pragma once
 // Sorting the settings file's entries by name. A hand-edited file of tens of thousands of entries
 // comes in no order, and its names share long prefixes ("HKCU\Interface\Columns\Panel..."), so a
-// comparison sort spends its time comparing those prefixes again and again: a radix sort over the
-// code units reads each unit about once.
+// comparison sort spends its time comparing those prefixes again and again. The names are sorted
+// by folder first, then within each folder by numbers made of several units at a time, so that
+// each unit is read about once and most steps compare numbers instead of names.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
