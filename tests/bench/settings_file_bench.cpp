@@ -3,6 +3,7 @@
 // floor of any settings file, reading its bytes and writing them back. The goal is a run within
 // 5x of that floor.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <random>
@@ -19,6 +20,13 @@
 #include "settings/settings_file.h"
 
 namespace {
+// Memory freed by one iteration stays with the process for the next, on the tool's side and the
+// floor's alike. Otherwise whether an iteration faults its pages in again depends on where the
+// heap's top happened to end after the one before: the same build measured 3,800 page faults a
+// run in one order of the benchmarks and none in another, and its time doubled. A process that
+// runs once faults in all it touches, whatever the allocator keeps.
+const bool kFreedMemoryKept = mallopt(M_TRIM_THRESHOLD, 1 << 30) && mallopt(M_MMAP_THRESHOLD, 32 << 20);
+
 constexpr std::u16string_view kPath = u"C:\\Program Files (x86)\\Norvex\\Norvex.ini";
 constexpr int kEntries = 50000;
 constexpr int kOperations = 1000;
