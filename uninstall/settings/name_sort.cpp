@@ -177,6 +177,7 @@ bool SortByFolders(const NamePosition* items, uint32_t count, Keyed* run, Keyed*
   std::memset(offsets, 0, kMaxGroups * sizeof *offsets + kSlots * sizeof *slots);
   uint32_t groups = 0;
   for (uint32_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(items[i + kAhead].name);  // lines apart: the reads overlap
     const WChar* name = items[i].name;
     const uint32_t length = FolderLength(items[i]);
     // By words of the folder's units; on 32 bits the last unit, a backslash, may be left out.
