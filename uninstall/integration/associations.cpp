@@ -70,7 +70,8 @@ bool IsMachineClass(const WChar* progId) {
   const std::u16string_view name(progId);
   if (name.empty() || name.find(u'\\') != name.npos) return false;
   WChar key[kProgIdCapacity + 32];  // room for any ProgID read here
-  CopyText(CopyText(key, u"\\Software\\Classes\\", std::size(key)), progId, kProgIdCapacity);
+  CopyText(key, u"\\Software\\Classes\\", std::size(key));
+  AppendText(key, progId, std::size(key));
   return KeyExists(RegRoot::LocalMachine, key);
 }
 

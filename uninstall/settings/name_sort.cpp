@@ -56,8 +56,8 @@ uint64_t KeyOf(const NamePosition& item, size_t from, unsigned bits, WChar& wide
   return key;
 }
 
-// The highest byte in which keys that differ in `bits` differ: its shift, or -8 for none.
-int TopByte(uint64_t bits) { return bits ? (63 - std::countl_zero(bits)) & ~7 : -8; }
+// The shift of the highest byte in which keys that differ in `bits` (some) differ.
+int TopByte(uint64_t bits) { return (63 - std::countl_zero(bits)) & ~7; }
 
 // Stable by key: insertion for a few, else by the byte at `shift` (the most significant in which
 // keys of the run differ) and then each byte's keys from the most significant byte in which they
