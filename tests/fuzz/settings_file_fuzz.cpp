@@ -122,9 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A new run of the tool reads what this one wrote, and what it writes back, a third run reads
     // again and writes back byte for byte.
-    const bool writesAgain =
-        std::find(expected.begin(), expected.end(), Entry{u"Global\\SaveSettings", u"1", SettingsKind::Plain}) !=
-        expected.end();
+    // The first entry of the flag's name decides, as in every lookup; a later one of that name
+    // is carried along unread. ReadBack leaves a first one, plain 0 or 1.
+    const auto flag = std::find_if(expected.begin(), expected.end(),
+                                   [](const Entry& e) { return e.name == u"Global\\SaveSettings"; });
+    const bool writesAgain = flag != expected.end() && flag->text == u"1";
     std::string previous = bytes;
     for (int run = 0; run < 2; ++run) {
       ResetProcessState();
