@@ -236,7 +236,7 @@ bool SortNames(NamePosition* items, uint32_t count) {
   // folder of each name.
   constexpr size_t kFixed = kMaxGroups * (sizeof(Keyed) + sizeof(uint32_t) + 2 * sizeof(uint16_t));
   constexpr size_t kEach = 2 * sizeof(Keyed) + sizeof(uint16_t);
-  if (count > (SIZE_MAX - kFixed) / kEach) return false;
+  if (uint64_t(count) * kEach > SIZE_MAX - kFixed) return false;  // a 32-bit process's limit
   auto* run = static_cast<Keyed*>(std::malloc(kFixed + count * kEach));
   if (!run) return false;
   Keyed* scratch = run + count;
