@@ -120,6 +120,17 @@ TEST_F(TextReader, LinesInPlaceAreTheLinesOfReadTextFile) {
       inPlace.emplace_back(line);
     }
     EXPECT_EQ(inPlace, Lines(list)) << round;
+    // The same lines with their first "=" found in the same scan.
+    ASSERT_EQ(TryReadText(u"C:\\lines.txt", text), TextRead::Read);
+    p = text.Data;
+    size_t at = 0, equals;
+    while (NextTextLine(p, text.Data + text.Count, line, u'=', equals)) {
+      ASSERT_LT(at, inPlace.size());
+      EXPECT_EQ(line, inPlace[at]) << round;
+      EXPECT_EQ(equals, std::min(line.find(u'='), line.size())) << round << ": " << Utf8(line);
+      ++at;
+    }
+    EXPECT_EQ(at, inPlace.size()) << round;
   }
   Array<WChar> text;
   EXPECT_EQ(TryReadText(u"C:\\missing.txt", text), TextRead::NotOpened);

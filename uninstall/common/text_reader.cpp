@@ -81,10 +81,21 @@ TextEncoding DetectTextEncoding(const uint8_t* bytes, size_t size) {
 }
 
 bool NextTextLine(WChar*& p, const WChar* end, std::u16string_view& line) {
+  size_t markAt;
+  return NextTextLine(p, end, line, u'\r', markAt);
+}
+
+bool NextTextLine(WChar*& p, const WChar* end, std::u16string_view& line, WChar mark, size_t& markAt) {
   while (p < end && *p) {
     WChar* start = p;
-    // Tabs and the other control characters below CR stop the fast scan too; the line goes on.
-    while ((p = const_cast<WChar*>(FindUnitAtMost(p, end, u'\r'))) < end && *p && !IsLineBreak(*p)) ++p;
+    const WChar* marked = nullptr;
+    // Tabs and the other control characters below CR stop the fast scan too; the line goes on. So
+    // does the mark, until it is found.
+    while ((p = const_cast<WChar*>(FindUnitAtMostOr(p, end, u'\r', marked ? u'\r' : mark))) < end && *p &&
+           !IsLineBreak(*p)) {
+      if (!marked && *p == mark) marked = p;
+      ++p;
+    }
     WChar* stop = p;
     if (p < end && *p) {
       *p++ = 0;
@@ -93,6 +104,7 @@ bool NextTextLine(WChar*& p, const WChar* end, std::u16string_view& line) {
     while (stop > start && IsBlank(stop[-1])) *--stop = 0;
     if (stop > start) {
       line = {start, size_t(stop - start)};
+      markAt = marked ? size_t(marked - start) : line.size();  // a mark is no blank: never cut off
       return true;
     }
   }

@@ -33,6 +33,9 @@ TextRead TryReadText(const WChar* name, Array<WChar>& text);
 // first NUL. `end` bounds the reading; the text is terminated before it, as TryReadText leaves it
 // (the end of its array).
 bool NextTextLine(WChar*& p, const WChar* end, std::u16string_view& line);
+// The same, and the place in the line of its first `mark` (a printable unit), or the line's
+// length: found in the same scan, for a reader of "name=value" lines.
+bool NextTextLine(WChar*& p, const WChar* end, std::u16string_view& line, WChar mark, size_t& markAt);
 
 // The reading part of ReadTextFile, over a file already open.
 void ReadTextLines(File& file, StringList& list);

@@ -25,6 +25,23 @@ inline uint32_t StepAtMostOr(const WChar* p, WChar limit, WChar c) {
   return uint32_t(_mm_movemask_epi8(_mm_or_si128(atMost, _mm_cmpeq_epi16(x, _mm_set1_epi16(short(c))))));
 }
 inline ptrdiff_t FirstFlagged(uint32_t mask) { return std::countr_zero(mask) / 2; }
+// Two steps at once, as a mask of one bit for each of their sixteen units: a scan over lines of
+// tens of units tests and branches half as often.
+constexpr ptrdiff_t kWideStepUnits = 16;
+inline uint32_t WideStepAtMostOr(const WChar* p, WChar limit, WChar c) {
+  const __m128i top = _mm_set1_epi16(short(limit)), other = _mm_set1_epi16(short(c)), zero = _mm_setzero_si128();
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+  const __m128i fx = _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(x, top), zero), _mm_cmpeq_epi16(x, other));
+  const __m128i fy = _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(y, top), zero), _mm_cmpeq_epi16(y, other));
+  return uint32_t(_mm_movemask_epi8(_mm_packs_epi16(fx, fy)));
+}
+// A mask of the units in which the steps at a and b differ.
+inline uint32_t StepsDiffer(const WChar* a, const WChar* b) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(x, y))) ^ 0xFFFF;
+}
 // A mask of the step's units equal to c.
 inline uint32_t StepEquals(const WChar* p, WChar c) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -80,6 +97,10 @@ const WChar* FindUnitAtMost(const WChar* p, const WChar* end, WChar limit);
 // for every line it skips.
 inline const WChar* FindUnitAtMostOr(const WChar* p, const WChar* end, WChar limit, WChar c) {
   using namespace text_scan;
+#if defined(__SSE2__)
+  for (; end - p >= kWideStepUnits; p += kWideStepUnits)
+    if (const uint32_t found = WideStepAtMostOr(p, limit, c)) return p + std::countr_zero(found);
+#endif
   for (; end - p >= kStepUnits; p += kStepUnits)
     if (const auto found = StepAtMostOr(p, limit, c)) return p + FirstFlagged(found);
   while (p < end && *p > limit && *p != c) ++p;

@@ -15,6 +15,11 @@ constexpr uint32_t kAhead = 16;
 size_t SharedUnits(std::u16string_view a, std::u16string_view b, size_t from) {
   const size_t n = std::min(a.size(), b.size());
   size_t i = from;
+#if defined(__SSE2__)
+  for (; i + 8 <= n; i += 8)
+    if (const uint32_t differ = text_scan::StepsDiffer(a.data() + i, b.data() + i))
+      return i + text_scan::FirstFlagged(differ);
+#endif
   for (; i + 4 <= n; i += 4) {
     uint64_t x, y;
     std::memcpy(&x, a.data() + i, sizeof x);
@@ -38,14 +43,17 @@ struct Keyed {
 // Every unit read is or-ed into `widest`.
 uint64_t KeyOf(const NamePosition& item, size_t from, unsigned bits, WChar& widest) {
   if constexpr (text_scan::kStepUnits == 8)
-    if (bits == 8 && from + 8 <= item.length) {
-      const WChar* p = item.name + from;
-      if (text_scan::StepAbove(p, 0xFF)) widest = 0x100;
+    if (bits == 8 && item.length >= 8) {
+      if (from >= item.length) return 0;
+      // Near the name's end, the step of its last eight units, with those before `from` left out.
+      const size_t at = std::min<size_t>(from, item.length - 8), skip = from - at;
+      const WChar* p = item.name + at;
+      if (text_scan::StepAbove(p, 0xFF) >> 2 * skip) widest = 0x100;
       char bytes[8];
       text_scan::StepLowBytes(p, bytes);
       uint64_t key;
       std::memcpy(&key, bytes, sizeof key);
-      return __builtin_bswap64(key);
+      return __builtin_bswap64(key) << 8 * skip;
     }
   uint64_t key = 0;
   for (size_t k = from; k < from + 64 / bits; ++k) {
@@ -60,9 +68,10 @@ uint64_t KeyOf(const NamePosition& item, size_t from, unsigned bits, WChar& wide
 int TopByte(uint64_t bits) { return (63 - std::countl_zero(bits)) & ~7; }
 
 // Stable by key: insertion for a few, else by the byte at `shift` (the most significant in which
-// keys of the run differ) and then each byte's keys from the most significant byte in which they
-// differ.
-void SortByKey(Keyed* run, Keyed* scratch, uint32_t n, int shift) {
+// keys of the run differ) into `other`, and then each byte's keys from the most significant byte
+// in which they differ, back. The sorted records end in `run`, or in `other` when `intoOther`:
+// each step moves them once.
+void SortByKey(Keyed* run, Keyed* other, uint32_t n, int shift, bool intoOther) {
   if (n < kSmallRun) {
     for (uint32_t i = 1; i < n; ++i) {
       const Keyed record = run[i];
@@ -70,6 +79,7 @@ void SortByKey(Keyed* run, Keyed* scratch, uint32_t n, int shift) {
       for (; j > 0 && record.key < run[j - 1].key; --j) run[j] = run[j - 1];
       run[j] = record;
     }
+    if (intoOther) std::memcpy(other, run, n * sizeof(Keyed));
     return;
   }
   uint32_t count[256] = {};
@@ -87,10 +97,13 @@ void SortByKey(Keyed* run, Keyed* scratch, uint32_t n, int shift) {
     next[end] = at;
     at += count[end];
   }
-  for (uint32_t i = 0; i < n; ++i) scratch[next[run[i].key >> shift & 0xFF]++] = run[i];
-  std::memcpy(run, scratch, n * sizeof(Keyed));
-  for (uint32_t b = 0, at = 0; b < end; at += count[b++])
-    if (count[b] > 1 && any[b] != all[b]) SortByKey(run + at, scratch, count[b], TopByte(any[b] ^ all[b]));
+  for (uint32_t i = 0; i < n; ++i) other[next[run[i].key >> shift & 0xFF]++] = run[i];
+  for (uint32_t b = 0, at = 0; b < end; at += count[b++]) {
+    if (count[b] > 1 && any[b] != all[b])
+      SortByKey(other + at, run + at, count[b], TopByte(any[b] ^ all[b]), !intoOther);
+    else if (!intoOther && count[b])
+      std::memcpy(run + at, other + at, count[b] * sizeof(Keyed));
+  }
 }
 
 // All names of the run agree on their first `from` units (a name's end counting as units 0). Each
@@ -126,7 +139,7 @@ void SortRun(Keyed* run, Keyed* scratch, uint32_t n, size_t from) {
       if (ended) return;
       continue;  // the names share these units too
     }
-    SortByKey(run, scratch, n, TopByte(any ^ all));
+    SortByKey(run, scratch, n, TopByte(any ^ all), false);
     if (ended) return;
     // A group is sorted once a larger one is seen: it is then at most half the run.
     uint32_t largest = 0, largestAt = 0;

@@ -60,9 +60,10 @@ bool ReadSettingsEntries(const WChar* path) {
   const WChar* end = p + decoded.Count;
   KeepSettingsText(decoded);
   std::u16string_view line;
-  while (NextTextLine(p, end, line)) {
+  size_t equals;
+  while (NextTextLine(p, end, line, u'=', equals)) {
     SettingsLine entry;
-    if (!ParseSettingsLine(line, entry)) continue;
+    if (!ParseSettingsLine(line, equals, entry)) continue;
     const_cast<WChar*>(entry.text.data())[entry.text.size()] = 0;  // in place of a closing quote
     if (!AddSettingsEntry(entry.name, entry.text, entry.kind)) {
       ErrorHandler::ReportOutOfMemory();

@@ -16,9 +16,11 @@ static_assert(std::endian::native == std::endian::little, "the file's UTF-16LE i
 }  // namespace
 
 bool ParseSettingsLine(std::u16string_view line, SettingsLine& out) {
-  if (line.empty() || !IsAsciiLetter(line[0])) return false;
-  size_t equals = size_t(FindUnit(line.data(), line.data() + line.size(), u'=') - line.data());
-  if (equals == line.size()) return false;
+  return ParseSettingsLine(line, size_t(FindUnit(line.data(), line.data() + line.size(), u'=') - line.data()), out);
+}
+
+bool ParseSettingsLine(std::u16string_view line, size_t equals, SettingsLine& out) {
+  if (line.empty() || !IsAsciiLetter(line[0]) || equals == line.size()) return false;
   out.name = line.substr(0, equals);
   std::u16string_view value = line.substr(equals + 1);
   if (value.starts_with(u'"')) {

@@ -18,6 +18,8 @@ struct SettingsLine {
 // comes before the first one, unchanged. A value in quotes loses the opening quote and one at the
 // very end; "bin:" is dropped. False for every other line (sections, comments, stray text).
 bool ParseSettingsLine(std::u16string_view line, SettingsLine& out);
+// The same for a line whose first equals sign (or its length, without one) is known.
+bool ParseSettingsLine(std::u16string_view line, size_t equals, SettingsLine& out);
 
 // Whether one line can carry the entry, so that it reads back as it was written: a name that
 // begins with an ASCII letter and holds no equals sign and no line break, and a text without a
