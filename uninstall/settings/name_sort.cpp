@@ -68,7 +68,7 @@ uint64_t KeyOf(const NamePosition& item, size_t from, unsigned bits, WChar& wide
 int TopByte(uint64_t bits) { return (63 - std::countl_zero(bits)) & ~7; }
 
 // Stable by key: insertion for a few, else by the byte at `shift` (the most significant in which
-// keys of the run differ) into `other`, and then each byte's keys from the most significant byte
+// keys of the run differ) into `other`, and then each byte's keys, from the most significant byte
 // in which they differ, back. The sorted records end in `run`, or in `other` when `intoOther`:
 // each step moves them once.
 void SortByKey(Keyed* run, Keyed* other, uint32_t n, int shift, bool intoOther) {
@@ -83,15 +83,7 @@ void SortByKey(Keyed* run, Keyed* other, uint32_t n, int shift, bool intoOther) 
     return;
   }
   uint32_t count[256] = {};
-  uint64_t any[256] = {}, all[256];
-  std::memset(all, 0xFF, sizeof all);
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint64_t key = run[i].key;
-    const uint32_t b = key >> shift & 0xFF;
-    ++count[b];
-    any[b] |= key;
-    all[b] &= key;
-  }
+  for (uint32_t i = 0; i < n; ++i) ++count[run[i].key >> shift & 0xFF];
   uint32_t next[256], end = 0;  // `end` after the highest byte used
   for (uint32_t at = 0; at < n; ++end) {
     next[end] = at;
@@ -99,10 +91,19 @@ void SortByKey(Keyed* run, Keyed* other, uint32_t n, int shift, bool intoOther) 
   }
   for (uint32_t i = 0; i < n; ++i) other[next[run[i].key >> shift & 0xFF]++] = run[i];
   for (uint32_t b = 0, at = 0; b < end; at += count[b++]) {
-    if (count[b] > 1 && any[b] != all[b])
-      SortByKey(other + at, run + at, count[b], TopByte(any[b] ^ all[b]), !intoOther);
-    else if (!intoOther && count[b])
-      std::memcpy(run + at, other + at, count[b] * sizeof(Keyed));
+    Keyed* const group = other + at;
+    const uint32_t size = count[b];
+    // Below the byte sorted by, the group's keys may agree on more bytes: those are passed over.
+    uint64_t any = 0, all = ~uint64_t(0);
+    if (size >= kSmallRun)
+      for (uint32_t i = 0; i < size; ++i) any |= group[i].key, all &= group[i].key;
+    if (size >= kSmallRun && any == all) {
+      if (!intoOther) std::memcpy(run + at, group, size * sizeof(Keyed));
+    } else if (size > 1) {
+      SortByKey(group, run + at, size, size >= kSmallRun ? TopByte(any ^ all) : 0, !intoOther);
+    } else if (!intoOther && size) {
+      run[at] = *group;
+    }
   }
 }
 
