@@ -117,23 +117,24 @@ void SortRun(Keyed* run, Keyed* scratch, uint32_t n, size_t from) {
     unsigned bits = 8;
     WChar widest = 0;
     uint32_t longest = 0;
+    uint64_t any = 0, all = ~uint64_t(0);
+    auto keep = [&](Keyed& record, uint64_t key) {
+      record.key = key;
+      any |= key;
+      all &= key;
+    };
     // The names lie all over the file's text (a group's in the order given, which the sort keeps):
     // asking for those further on overlaps the reads.
     for (uint32_t i = 0; i < n; ++i) {
       if (i + kAhead < n) __builtin_prefetch(run[i + kAhead].item.name + from);  // never faults, even past a name's end
-      run[i].key = KeyOf(run[i].item, from, bits, widest);
+      keep(run[i], KeyOf(run[i].item, from, bits, widest));
       longest = std::max(longest, run[i].item.length);
     }
-    if (widest > 0xFF) {
-      bits = 16;
-      for (uint32_t i = 0; i < n; ++i) run[i].key = KeyOf(run[i].item, from, bits, widest);
-    }
     const bool ended = longest <= from;
-    uint64_t any = 0, all = ~uint64_t(0);
-    for (uint32_t i = 0; i < n; ++i) {
-      if (ended) run[i].key = run[i].item.length;
-      any |= run[i].key;
-      all &= run[i].key;
+    if (widest > 0xFF || ended) {
+      bits = widest > 0xFF ? 16 : bits;
+      any = 0, all = ~uint64_t(0);
+      for (uint32_t i = 0; i < n; ++i) keep(run[i], ended ? run[i].item.length : KeyOf(run[i].item, from, bits, widest));
     }
     from += 64 / bits;
     if (any == all) {
