@@ -24,7 +24,7 @@ TEST(TextScan, FindsWhatAPlainScanFinds) {
     for (WChar limit : {u'\r', u'\0', u'\x7F'}) {
       const WChar* plain = begin;
       while (plain < end && *plain > limit) ++plain;
-      ASSERT_EQ(FindUnitAtMost(begin, end, limit), plain) << round;
+      ASSERT_EQ(FindUnitAtMostOr(begin, end, limit, limit), plain) << round;
       for (WChar c : {u'=', u'\xFFFF', u'\0'}) {
         const WChar* either = begin;
         while (either < end && *either > limit && *either != c) ++either;

@@ -82,7 +82,7 @@ TextEncoding DetectTextEncoding(const uint8_t* bytes, size_t size) {
 
 bool NextTextLine(WChar*& p, const WChar* end, std::u16string_view& line) {
   size_t markAt;
-  return NextTextLine(p, end, line, u'\r', markAt);
+  return NextTextLine(p, end, line, u'\r', markAt);  // CR ends a line before it can be a mark
 }
 
 bool NextTextLine(WChar*& p, const WChar* end, std::u16string_view& line, WChar mark, size_t& markAt) {

@@ -19,22 +19,22 @@ namespace text_scan {
 // otherwise.
 #if defined(__SSE2__)
 constexpr ptrdiff_t kStepUnits = 8;
-inline uint32_t StepAtMostOr(const WChar* p, WChar limit, WChar c) {
+// Each unit of the step as all ones when it is at most `limit` or equals c, else zero.
+inline __m128i UnitsAtMostOr(const WChar* p, WChar limit, WChar c) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i atMost = _mm_cmpeq_epi16(_mm_subs_epu16(x, _mm_set1_epi16(short(limit))), _mm_setzero_si128());
-  return uint32_t(_mm_movemask_epi8(_mm_or_si128(atMost, _mm_cmpeq_epi16(x, _mm_set1_epi16(short(c))))));
+  return _mm_or_si128(atMost, _mm_cmpeq_epi16(x, _mm_set1_epi16(short(c))));
+}
+inline uint32_t StepAtMostOr(const WChar* p, WChar limit, WChar c) {
+  return uint32_t(_mm_movemask_epi8(UnitsAtMostOr(p, limit, c)));
 }
 inline ptrdiff_t FirstFlagged(uint32_t mask) { return std::countr_zero(mask) / 2; }
 // Two steps at once, as a mask of one bit for each of their sixteen units: a scan over lines of
 // tens of units tests and branches half as often.
 constexpr ptrdiff_t kWideStepUnits = 16;
 inline uint32_t WideStepAtMostOr(const WChar* p, WChar limit, WChar c) {
-  const __m128i top = _mm_set1_epi16(short(limit)), other = _mm_set1_epi16(short(c)), zero = _mm_setzero_si128();
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
-  const __m128i fx = _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(x, top), zero), _mm_cmpeq_epi16(x, other));
-  const __m128i fy = _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(y, top), zero), _mm_cmpeq_epi16(y, other));
-  return uint32_t(_mm_movemask_epi8(_mm_packs_epi16(fx, fy)));
+  return uint32_t(
+      _mm_movemask_epi8(_mm_packs_epi16(UnitsAtMostOr(p, limit, c), UnitsAtMostOr(p + kStepUnits, limit, c))));
 }
 // A mask of the units in which the steps at a and b differ.
 inline uint32_t StepsDiffer(const WChar* a, const WChar* b) {
@@ -90,11 +90,8 @@ inline void StepLowBytes(const WChar* p, char* out) {
 }  // namespace text_scan
 
 // The first unit at or after p and before end that is at most `limit` (a control character:
-// limit below 0x80), or end.
-const WChar* FindUnitAtMost(const WChar* p, const WChar* end, WChar limit);
-
-// The same for a unit that is at most `limit` or equals c. Inline: the language parser calls it
-// for every line it skips.
+// limit below 0x80) or equals c, or end. Inline: the language parser calls it for every line it
+// skips, the line reader for every line.
 inline const WChar* FindUnitAtMostOr(const WChar* p, const WChar* end, WChar limit, WChar c) {
   using namespace text_scan;
 #if defined(__SSE2__)

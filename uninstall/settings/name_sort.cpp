@@ -67,11 +67,10 @@ uint64_t KeyOf(const NamePosition& item, size_t from, unsigned bits, WChar& wide
 // The shift of the highest byte in which keys that differ in `bits` (some) differ.
 int TopByte(uint64_t bits) { return (63 - std::countl_zero(bits)) & ~7; }
 
-// Stable by key: insertion for a few, else by the byte at `shift` (the most significant in which
-// keys of the run differ) into `other`, and then each byte's keys, from the most significant byte
-// in which they differ, back. The sorted records end in `run`, or in `other` when `intoOther`:
-// each step moves them once.
-void SortByKey(Keyed* run, Keyed* other, uint32_t n, int shift, bool intoOther) {
+// Stable by key: insertion for a few; else by the most significant byte in which the keys differ
+// into `other`, and then each byte's keys the same way back. The sorted records end in `run`, or
+// in `other` when `intoOther`: each step moves them once.
+void SortByKey(Keyed* run, Keyed* other, uint32_t n, bool intoOther) {
   if (n < kSmallRun) {
     for (uint32_t i = 1; i < n; ++i) {
       const Keyed record = run[i];
@@ -82,6 +81,13 @@ void SortByKey(Keyed* run, Keyed* other, uint32_t n, int shift, bool intoOther) 
     if (intoOther) std::memcpy(other, run, n * sizeof(Keyed));
     return;
   }
+  uint64_t any = 0, all = ~uint64_t(0);
+  for (uint32_t i = 0; i < n; ++i) any |= run[i].key, all &= run[i].key;
+  if (any == all) {  // the keys agree below the byte sorted by before
+    if (intoOther) std::memcpy(other, run, n * sizeof(Keyed));
+    return;
+  }
+  const int shift = TopByte(any ^ all);
   uint32_t count[256] = {};
   for (uint32_t i = 0; i < n; ++i) ++count[run[i].key >> shift & 0xFF];
   uint32_t next[256], end = 0;  // `end` after the highest byte used
@@ -90,21 +96,8 @@ void SortByKey(Keyed* run, Keyed* other, uint32_t n, int shift, bool intoOther) 
     at += count[end];
   }
   for (uint32_t i = 0; i < n; ++i) other[next[run[i].key >> shift & 0xFF]++] = run[i];
-  for (uint32_t b = 0, at = 0; b < end; at += count[b++]) {
-    Keyed* const group = other + at;
-    const uint32_t size = count[b];
-    // Below the byte sorted by, the group's keys may agree on more bytes: those are passed over.
-    uint64_t any = 0, all = ~uint64_t(0);
-    if (size >= kSmallRun)
-      for (uint32_t i = 0; i < size; ++i) any |= group[i].key, all &= group[i].key;
-    if (size >= kSmallRun && any == all) {
-      if (!intoOther) std::memcpy(run + at, group, size * sizeof(Keyed));
-    } else if (size > 1) {
-      SortByKey(group, run + at, size, size >= kSmallRun ? TopByte(any ^ all) : 0, !intoOther);
-    } else if (!intoOther && size) {
-      run[at] = *group;
-    }
-  }
+  for (uint32_t b = 0, at = 0; b < end; at += count[b++])
+    if (count[b]) SortByKey(other + at, run + at, count[b], !intoOther);
 }
 
 // All names of the run agree on their first `from` units (a name's end counting as units 0). Each
@@ -141,7 +134,7 @@ void SortRun(Keyed* run, Keyed* scratch, uint32_t n, size_t from) {
       if (ended) return;
       continue;  // the names share these units too
     }
-    SortByKey(run, scratch, n, TopByte(any ^ all), false);
+    SortByKey(run, scratch, n, false);
     if (ended) return;
     // A group is sorted once a larger one is seen: it is then at most half the run.
     uint32_t largest = 0, largestAt = 0;
